@@ -1,0 +1,176 @@
+#pragma once
+
+#include "EchoNetwork.h"
+#include "FactoryPresets.h"
+#include "OutputLimiter.h"
+#include "Svf.h"
+
+#include <cstdint>
+
+/** Every stage setting the control update derives from the smoothed amount and the preset. */
+struct ControlValues
+{
+    float noiseGain = 0.0f;
+    float drive = 0.0f;
+    float echoSend = 0.0f;
+    float echoFeedback = 0.0f;
+    float sideGain = 1.0f;
+    float toneDepth = 0.0f;
+    float toneFrequency = 110.0f;
+    float dryGain = 1.0f;
+    float wetGain = 0.0f;
+    float trim = 1.0f;
+    float dcCoefficient = 0.0f;
+
+    SvfCoefficients sweep, noise, lowSplit, highSplit;
+
+    // Derived once per update so the per-sample path needs no extra library calls.
+    float driveScale = 1.0f;      // 1 + 8 drive
+    float driveNormaliser = 1.0f; // tanh (1 + 8 drive)
+    float tonePhaseStep = 0.0f;   // 2 pi f / fs
+};
+
+/** The build-up engine: plain C++, no JUCE. Runs on the audio thread only (prepare aside),
+    allocates nothing after prepare and takes no lock. */
+class VexoEngine
+{
+public:
+    static constexpr int controlInterval = 32;
+    static constexpr float activeThreshold = 0.0005f;
+    static constexpr float settledThreshold = 0.000001f;
+
+    VexoEngine();
+
+    /** Sizes the echo lines for the sample rate (the only allocation) and resets. */
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+
+    /** Clears the running state, keeping the current amount target. */
+    void reset() noexcept;
+
+    /** Takes this block's parameter values. Returns true when the engine is settled and
+        the block must pass through untouched. */
+    bool setParameters (float amount, float soft, int presetIndex, int fieldIndex, int rangeIndex) noexcept;
+
+    /** Processes the channels in place; right may be null for a mono engine. */
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    /** The ceiling limiter over all channels; acts only while the amount target is above 0.0005. */
+    void limitOutput (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Smoothing coefficient 1 - exp(-1 / (t fs)), in double precision, stored as float. */
+    static float smoothingCoefficient (double seconds, double sampleRate) noexcept;
+
+    //==============================================================================
+    // Read-only views for tests, benchmarks and the renderer's display.
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumChannels() const noexcept { return numChannels; }
+    float getAmountTarget() const noexcept { return amountTarget; }
+    float getAmountSmoothed() const noexcept { return amountSmoothed; }
+    float getActivity() const noexcept { return activity; }
+    bool isSettled() const noexcept;
+    const ControlValues& getControlValues() const noexcept { return controls; }
+    const EchoNetwork& getEchoNetwork() const noexcept { return echo; }
+    float getLimiterGain() const noexcept { return limiter.getGain(); }
+    float getLevelEnvelope() const noexcept { return levelEnvelope; }
+    float getTransientValue() const noexcept { return transientValue; }
+    float getTonePhase() const noexcept { return tonePhase; }
+    uint32_t getNoiseSeedA() const noexcept { return noiseSeedA; }
+    uint32_t getNoiseSeedB() const noexcept { return noiseSeedB; }
+    float getBandEnvelopeLow() const noexcept { return bandEnvelopeLow; }
+    float getBandEnvelopeMid() const noexcept { return bandEnvelopeMid; }
+    float getBandEnvelopeHigh() const noexcept { return bandEnvelopeHigh; }
+    int getControlCountdown() const noexcept { return controlCountdown; }
+
+    /** Calls f with the value of every float the running state holds (filters, followers,
+        echo lines...), so a test can check that none of them is denormal. */
+    template <typename Visitor>
+    void visitState (Visitor&& f) const;
+
+private:
+    struct Pair
+    {
+        float a, b;
+    };
+
+    struct Coefficients
+    {
+        float amountUp = 0.0f, amountDown = 0.0f;
+        float activityUp = 0.0f, activityDown = 0.0f;
+        float levelUp = 0.0f, levelDown = 0.0f;
+        float bandUp = 0.0f, bandDown = 0.0f;
+        float transientUp = 0.0f, transientDown = 0.0f;
+        float limiterRelease = 0.0f;
+        float dc = 0.0f;
+    };
+
+    void updateControl() noexcept;
+    void processSample (float* left, float* right, int index) noexcept;
+
+    // Per-sample stages, in chain order.
+    void advanceSmoothers() noexcept;
+    float followLevel (float peak) noexcept;
+    void splitField (Pair in, Pair& target, Pair& remainder) const noexcept;
+    void splitBands (Pair target, Pair& low, Pair& mid, Pair& high) noexcept;
+    float followTransients (float peak) noexcept;
+    Pair selectRange (Pair target, Pair low, Pair mid, Pair high) const noexcept;
+    Pair sweep (Pair in) noexcept;
+    Pair addNoise (Pair in, float gate, float duck) noexcept;
+    Pair saturate (Pair in) const noexcept;
+    Pair addTone (Pair in, float gate, float duck) noexcept;
+    Pair addEchoes (Pair in, float duck) noexcept;
+    Pair widen (Pair in) const noexcept;
+    Pair blockDc (Pair in) noexcept;
+
+    static float follow (float state, float input, float up, float down) noexcept
+    {
+        return state + (input - state) * (input > state ? up : down);
+    }
+
+    //==============================================================================
+    double sampleRate = 44100.0;
+    int numChannels = 2;
+    int maximumBlockSize = 0;
+
+    float amountTarget = 0.0f;
+    float amountSmoothed = 0.0f;
+    float activity = 0.0f;
+    float soft = 0.0f;
+    int presetIndex = 0;
+    int fieldIndex = 0;
+    int rangeIndex = 0;
+    bool controlDirty = true;
+    int32_t controlCountdown = 0;
+
+    Coefficients coeffs;
+    ControlValues controls;
+
+    float levelEnvelope = 0.0f;
+    float bandEnvelopeLow = 0.0f, bandEnvelopeMid = 0.0f, bandEnvelopeHigh = 0.0f;
+    float transientFollower = 0.0f;
+    float transientValue = 0.0f;
+
+    SvfState sweepA, sweepB, noiseA, noiseB, lowSplitA, lowSplitB, highSplitA, highSplitB;
+    float dcInA = 0.0f, dcOutA = 0.0f, dcInB = 0.0f, dcOutB = 0.0f;
+
+    float tonePhase = 0.0f;
+    uint32_t noiseSeedA = 12345u;
+    uint32_t noiseSeedB = 987654321u;
+
+    EchoNetwork echo;
+    OutputLimiter limiter;
+};
+
+template <typename Visitor>
+void VexoEngine::visitState (Visitor&& f) const
+{
+    for (float v : { amountSmoothed, activity, levelEnvelope, bandEnvelopeLow, bandEnvelopeMid, bandEnvelopeHigh,
+                     transientFollower, transientValue, dcInA, dcOutA, dcInB, dcOutB, tonePhase,
+                     echo.getDampA(), echo.getDampB(), limiter.getGain() })
+        f (v);
+
+    for (const SvfState* s : { &sweepA, &sweepB, &noiseA, &noiseB, &lowSplitA, &lowSplitB, &highSplitA, &highSplitB })
+    {
+        f (s->s1);
+        f (s->s2);
+    }
+}
