@@ -1,0 +1,12 @@
+# Build settings that belong to us rather than to the code: change them here and only here.
+
+set(VEXO_COMPANY_NAME      "KELMAR")
+set(VEXO_PRODUCT_NAME      "Vexo1")
+set(VEXO_VERSION           "1.0.60")
+set(VEXO_VENDOR_SITE       "https://kelmar.audio")
+set(VEXO_LV2_URI           "https://kelmar.audio/plugins/vexo1")
+set(VEXO_MANUFACTURER_CODE "Klmr")
+set(VEXO_PLUGIN_CODE       "Vx01")
+set(VEXO_BUNDLE_ID         "audio.kelmar.vexo1")
+# The AU wrapper exports <prefix>Factory next to JuceAUFactory.
+set(VEXO_AU_EXPORT_PREFIX  "Vexo1AU")

@@ -1,0 +1,137 @@
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    /** A choice index: missing or non-finite reads as 0; otherwise limited and truncated. */
+    int readChoice (const std::atomic<float>* handle, int maximumIndex) noexcept
+    {
+        if (handle == nullptr)
+            return 0;
+
+        const float v = handle->load (std::memory_order_relaxed);
+        if (! std::isfinite (v))
+            return 0;
+
+        return (int) juce::jlimit (0.0f, (float) maximumIndex, v);
+    }
+}
+
+//==============================================================================
+VexoAudioProcessor::VexoAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      state (*this, nullptr, "PARAMETERS", VexoParameters::createParameterLayout())
+{
+    amountHandle = state.getRawParameterValue (VexoParameters::amount);
+    modeHandle = state.getRawParameterValue (VexoParameters::mode);
+    presetHandle = state.getRawParameterValue (VexoParameters::preset);
+    fieldHandle = state.getRawParameterValue (VexoParameters::field);
+    rangeHandle = state.getRawParameterValue (VexoParameters::range);
+}
+
+VexoAudioProcessor::~VexoAudioProcessor() = default;
+
+const juce::String VexoAudioProcessor::getName() const { return "Vexo1"; }
+
+void VexoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    resetRequested.store (false);
+
+    const int channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()) >= 2 ? 2 : 1;
+    engine.prepare (juce::jmax (sampleRate, 1.0), juce::jmax (maximumExpectedSamplesPerBlock, 1), channels);
+}
+
+void VexoAudioProcessor::releaseResources() { resetRequested.store (true); }
+
+void VexoAudioProcessor::reset() { resetRequested.store (true); }
+
+VexoAudioProcessor::BlockParameters VexoAudioProcessor::readParameters() const noexcept
+{
+    BlockParameters p;
+
+    if (amountHandle != nullptr)
+    {
+        const float a = amountHandle->load (std::memory_order_relaxed);
+        // NaN, infinities and negatives (negative zero aside) become 0.
+        p.amount = (! std::isfinite (a) || a < 0.0f) ? 0.0f : juce::jmin (a, 1.0f);
+    }
+
+    p.soft = readChoice (modeHandle, 1) == 1 ? 1.0f : 0.0f;
+    p.preset = readChoice (presetHandle, 7);
+    p.field = readChoice (fieldHandle, 2);
+    p.range = readChoice (rangeHandle, 3);
+    return p;
+}
+
+void VexoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Flush denormals for the whole block: decaying filter and echo tails would otherwise
+    // fall into slow subnormal arithmetic. Restored on every exit.
+    juce::ScopedNoDenormals noDenormals;
+
+    if (resetRequested.exchange (false))
+        engine.reset();
+
+    const int numSamples = buffer.getNumSamples();
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    if (! buffer.hasBeenCleared())
+        for (int ch = numInputs; ch < juce::jmin (numOutputs, buffer.getNumChannels()); ++ch)
+            buffer.clear (ch, 0, numSamples);
+
+    if (numInputs == 1 && numOutputs == 2 && buffer.getNumChannels() >= 2 && numSamples > 0)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    const auto p = readParameters();
+    if (engine.setParameters (p.amount, p.soft, p.preset, p.field, p.range))
+        return;
+
+    if (buffer.getNumChannels() < 1)
+        return;
+
+    if (numSamples > 0)
+    {
+        float* right = (engine.getNumChannels() == 2 && buffer.getNumChannels() >= 2) ? buffer.getWritePointer (1) : nullptr;
+        engine.process (buffer.getWritePointer (0), right, numSamples);
+    }
+
+    engine.limitOutput (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+}
+
+double VexoAudioProcessor::getTailLengthSeconds() const { return 1.4; }
+bool VexoAudioProcessor::acceptsMidi() const { return false; }
+bool VexoAudioProcessor::producesMidi() const { return false; }
+bool VexoAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool VexoAudioProcessor::hasEditor() const { return true; }
+int VexoAudioProcessor::getNumPrograms() { return 1; }
+int VexoAudioProcessor::getCurrentProgram() { return 0; }
+void VexoAudioProcessor::setCurrentProgram (int) {}
+const juce::String VexoAudioProcessor::getProgramName (int) { return {}; }
+void VexoAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool VexoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto in = layouts.getMainInputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return in == out || (in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo());
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VexoAudioProcessor();
+}

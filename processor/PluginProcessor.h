@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ParameterLayout.h"
+#include "VexoEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+
+/** The plug-in: frames every block around the engine and owns the parameters and the state. */
+class VexoAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VexoAudioProcessor();
+    ~VexoAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return state; }
+
+    /** Incremented by every adopted state restore; the editor polls it. */
+    uint64_t getStateRestoredCount() const noexcept { return stateRestoredCount.load(); }
+
+    /** True while a reset is waiting for the next block (for tests and tools). */
+    bool isResetPending() const noexcept { return resetRequested.load(); }
+
+    /** The values the last block handed to the engine. */
+    struct BlockParameters
+    {
+        float amount = 0.0f;
+        float soft = 0.0f;
+        int preset = 0;
+        int field = 0;
+        int range = 0;
+    };
+
+    /** Reads the five raw values with the processor's sanitising rules. Lock-free. */
+    BlockParameters readParameters() const noexcept;
+
+    const VexoEngine& getEngine() const noexcept { return engine; }
+
+    /** Blobs larger than this are ignored whole. */
+    static constexpr int maximumStateSize = 1048576;
+
+private:
+    juce::AudioProcessorValueTreeState state;
+    std::atomic<uint64_t> stateRestoredCount { 0 };
+    VexoEngine engine;
+
+    std::atomic<float>* amountHandle = nullptr;
+    std::atomic<float>* modeHandle = nullptr;
+    std::atomic<float>* presetHandle = nullptr;
+    std::atomic<float>* fieldHandle = nullptr;
+    std::atomic<float>* rangeHandle = nullptr;
+
+    std::atomic<bool> resetRequested { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexoAudioProcessor)
+};

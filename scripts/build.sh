@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configure and build everything into build/ (Release). Extra arguments go to CMake's configure step.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VEXO_BUILD_DIR:-$root/build}"
+
+# ccache keys on paths relative to the checkout, so fresh clones reuse earlier builds.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+cmake --build "$build" -j "$(nproc)"

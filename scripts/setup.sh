@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Install every Debian 12 package the build, the tools and the tests need.
+# Idempotent: only what is missing is installed; uses sudo when not root.
+set -euo pipefail
+
+PACKAGES=(
+    # toolchain
+    build-essential cmake pkg-config ccache clang libclang-rt-14-dev
+    # JUCE 7.0.5 and what its modules link on Linux
+    juce-modules-source
+    libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
+    libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
+    libflac-dev libvorbis-dev libogg-dev
+    # fonts embedded in the editor
+    fonts-jetbrains-mono
+    # tests and benchmarks
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth x11-apps netpbm
+    lv2-dev lilv-utils serdi
+    sox
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+
+echo "setup: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
