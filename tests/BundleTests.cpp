@@ -1,0 +1,174 @@
+// The built VST3 and LV2 bundles, loaded through JUCE's plug-in hosting as a host would.
+
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    enum class Format { vst3, lv2 };
+
+    std::unique_ptr<juce::AudioPluginInstance> loadBuilt (Format format)
+    {
+        static PluginHost host;
+        juce::String error;
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+
+        if (format == Format::vst3)
+            plugin = host.loadVst3 (juce::File (VEXO_VST3_BUNDLE), error);
+        else
+            plugin = host.loadLv2 (VEXO_LV2_URI, juce::FileSearchPath (juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName()), error);
+
+        EXPECT_NE (plugin, nullptr) << error;
+        return plugin;
+    }
+
+    const char* nameOf (Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
+
+    juce::AudioBuffer<float> testSignal (int channels, int n)
+    {
+        juce::Random r (7);
+        juce::AudioBuffer<float> b (channels, n);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                b.setSample (ch, i, (r.nextFloat() - 0.5f) * 0.8f);
+        return b;
+    }
+
+    /** LV2 hosting delivers parameter changes and reports the plug-in's values back only
+        inside run(), so give the plug-in one small block after every change. */
+    void flush (juce::AudioPluginInstance& plugin)
+    {
+        if (plugin.getSampleRate() <= 0.0 || plugin.getBlockSize() <= 0)
+            PluginHost::prepare (plugin, 2, 2, 48000.0, 64);
+
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (block, midi);
+    }
+
+    juce::String textAfterSetting (juce::AudioPluginInstance& plugin, const juce::String& name, float plainValue)
+    {
+        PluginHost::setPlainValue (plugin, name, plainValue);
+        flush (plugin);
+        return PluginHost::findParameter (plugin, name)->getCurrentValueAsText();
+    }
+
+    class BuiltBundle : public testing::TestWithParam<Format> {};
+}
+
+TEST_P (BuiltBundle, ReportsNameAndParametersWithTheirTexts)
+{
+    auto plugin = loadBuilt (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "Vexo1");
+
+    struct Row { const char* name; float defaultValue; const char* defaultText; bool automatable; juce::StringArray texts; };
+    const Row rows[] = {
+        { "Amount", 0.0f, "0%", true, {} },
+        { "Mode", 0.0f, "Hard", false, { "Hard", "Soft" } },
+        { "Preset", 0.0f, "Signature", false, { "Signature", "Clear", "Air", "Wide", "Tension", "Impulse", "Sub Rise", "Top End" } },
+        { "Field", 0.0f, "Full", false, { "Full", "Mono", "Stereo" } },
+        { "Range", 0.0f, "Full", false, { "Full", "Low", "Mid", "High" } },
+    };
+
+    const bool isLv2 = GetParam() == Format::lv2;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        auto* p = PluginHost::findParameter (*plugin, row.name);
+        ASSERT_NE (p, nullptr);
+        EXPECT_NEAR (p->getDefaultValue(), row.defaultValue, 1e-6f);
+
+        // LV2 carries no text conversion for a float parameter and no automation flag:
+        // there the amount shows as a number and every parameter as automatable. JUCE 7.0.5
+        // writes the choices' scale points as normalised values next to a plain maximum, so
+        // its own LV2 host names only index 0 right; lv2info checks the labels instead.
+        if (! isLv2 || row.texts.size() > 0)
+            EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText);
+        if (isLv2)
+            continue;
+
+        EXPECT_EQ (p->isAutomatable(), row.automatable);
+        for (int i = 0; i < row.texts.size(); ++i)
+            EXPECT_EQ (textAfterSetting (*plugin, row.name, (float) i), row.texts[i]);
+    }
+
+    if (! isLv2)
+        EXPECT_EQ (textAfterSetting (*plugin, "Amount", 0.375f), "38%");
+}
+
+TEST_P (BuiltBundle, AcceptsAndRefusesLayouts)
+{
+    // An LV2 bundle declares a fixed set of ports (stereo in, stereo out): no layouts to negotiate.
+    if (GetParam() == Format::lv2)
+        GTEST_SKIP() << "LV2 ports are fixed";
+
+    auto plugin = loadBuilt (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    struct Row { int in, out; bool accepted; };
+    for (const Row& r : { Row { 1, 1, true }, Row { 2, 2, true }, Row { 1, 2, true }, Row { 2, 1, false } })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (r.in));
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (r.out));
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), r.accepted) << r.in << " -> " << r.out;
+    }
+}
+
+TEST_P (BuiltBundle, PassesAudioBitExactAtAmountZero)
+{
+    auto plugin = loadBuilt (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (PluginHost::prepare (*plugin, 2, 2, 48000.0, 256));
+    PluginHost::setPlainValue (*plugin, "Preset", 4.0f);
+
+    const auto input = testSignal (2, 48000);
+    auto buffer = input;
+    PluginHost::process (*plugin, buffer, 256);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << nameOf (GetParam()) << " ch " << ch << " sample " << i;
+
+    // And it really processes once the amount is up.
+    PluginHost::setPlainValue (*plugin, "Amount", 1.0f);
+    buffer = input;
+    PluginHost::process (*plugin, buffer, 256);
+    double difference = 0.0;
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        difference += std::abs (buffer.getSample (0, i) - input.getSample (0, i));
+    EXPECT_GT (difference, 1.0);
+}
+
+TEST_P (BuiltBundle, StateSavedFromOneInstanceRestoresInAnother)
+{
+    auto first = loadBuilt (GetParam());
+    auto second = loadBuilt (GetParam());
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    PluginHost::setPlainValue (*first, "Amount", 0.42f);
+    PluginHost::setPlainValue (*first, "Mode", 1.0f);
+    PluginHost::setPlainValue (*first, "Preset", 6.0f);
+    PluginHost::setPlainValue (*first, "Field", 2.0f);
+    PluginHost::setPlainValue (*first, "Range", 3.0f);
+    flush (*first);
+
+    juce::MemoryBlock blob;
+    first->getStateInformation (blob);
+    ASSERT_GT (blob.getSize(), 0u);
+    second->setStateInformation (blob.getData(), (int) blob.getSize());
+    flush (*second);
+
+    for (const char* name : { "Amount", "Mode", "Preset", "Field", "Range" })
+        EXPECT_NEAR (PluginHost::findParameter (*second, name)->getValue(),
+                     PluginHost::findParameter (*first, name)->getValue(), 1e-6f) << name;
+
+    EXPECT_NEAR (PluginHost::findParameter (*second, "Amount")->getValue(), 0.42f, 1e-6f);
+    EXPECT_NEAR (PluginHost::findParameter (*second, "Preset")->getValue(), 6.0f / 7.0f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, BuiltBundle, testing::Values (Format::vst3, Format::lv2),
+                          [] (const auto& info) { return std::string (nameOf (info.param)); });
