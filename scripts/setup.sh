@@ -15,7 +15,7 @@ PACKAGES=(
     fonts-jetbrains-mono
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-apps netpbm
+    xvfb xauth x11-apps x11-utils netpbm
     lv2-dev lilv-utils serdi
     sox
 )

@@ -5,6 +5,9 @@ set -uo pipefail
 app="$1"
 outdir="$2"
 mkdir -p "$outdir"
+for tool in Xvfb xwininfo xwd xwdtopnm pnmtopng; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
+done
 
 display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
