@@ -19,10 +19,10 @@ namespace
         return (uint32_t) (((uint64_t) seed * 16807u) % 2147483647u);
     }
 
-    /** The new seed scaled to -1 up to just below 1. */
+    /** The new seed scaled to -1 up to just below 1, in single precision like the rest of the chain. */
     float parkMillerToBipolar (uint32_t seed) noexcept
     {
-        return (float) ((double) seed * (1.0 / 1073741824.0) - 1.0);
+        return (float) seed / 1073741824.0f - 1.0f;
     }
 
     SvfCoefficients makeFilter (float frequency, float k, float sampleRate) noexcept
@@ -321,8 +321,8 @@ VexoEngine::Pair VexoEngine::addNoise (Pair in, float gate, float duck) noexcept
     const float colouredA = svfStep (controls.noise, noiseA, parkMillerToBipolar (noiseSeedA)).bandPass * controls.noise.k;
     const float colouredB = svfStep (controls.noise, noiseB, parkMillerToBipolar (noiseSeedB)).bandPass * controls.noise.k;
 
-    const float scale = controls.noiseGain * gate * duck;
-    return { in.a + colouredA * scale, in.b + colouredB * scale };
+    return { in.a + colouredA * controls.noiseGain * gate * duck,
+             in.b + colouredB * controls.noiseGain * gate * duck };
 }
 
 VexoEngine::Pair VexoEngine::saturate (Pair in) const noexcept
