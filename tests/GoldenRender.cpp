@@ -2,6 +2,7 @@
 
 #include "VexoEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -166,9 +167,36 @@ namespace GoldenRender
         return f;
     }
 
-    Tolerance defaultTolerance()
+    Tolerance strictTolerance()
     {
         return { 2.0e-6, 6.0e-8, 1.0e-12, 2.0e-6 };
+    }
+
+    Tolerance optimisedTolerance()
+    {
+        // About five times the largest differences the fast tanh causes over all cases:
+        // 2.8e-6 per sample, 2.7e-6 of a loud block's energy, 7.9e-5 in a projection.
+        return { 2.0e-5, 1.0e-5, 5.0e-5, 4.0e-4 };
+    }
+
+    Tolerance deviation (const Fingerprint& expected, const Fingerprint& actual)
+    {
+        Tolerance d { 0.0, 0.0, 0.0, 0.0 };
+        for (size_t i = 0; i < std::min (expected.decimated.size(), actual.decimated.size()); ++i)
+            d.sample = std::max (d.sample, (double) std::abs (actual.decimated[i] - expected.decimated[i]));
+
+        for (size_t i = 0; i < std::min (expected.sumsOfSquares.size(), actual.sumsOfSquares.size()); ++i)
+        {
+            const double e = expected.sumsOfSquares[i];
+            const double diff = std::abs (actual.sumsOfSquares[i] - e);
+            if (e > 1.0e-6)
+                d.sumRelative = std::max (d.sumRelative, diff / e);
+            else
+                d.sumAbsolute = std::max (d.sumAbsolute, diff);
+            d.projection = std::max (d.projection, std::abs (actual.projections[i] - expected.projections[i]));
+        }
+
+        return d;
     }
 
     std::string compare (const Fingerprint& expected, const Fingerprint& actual, const Tolerance& t)

@@ -49,7 +49,16 @@ namespace GoldenRender
         double projection;   // absolute
     };
 
-    Tolerance defaultTolerance();
+    /** Tight enough to catch a one-ulp drift of every sample: for the reference build, which
+        uses the library's functions like the stored renders. */
+    Tolerance strictTolerance();
+
+    /** Room for the shipping build's faster functions (each within 2 ulp of the library's),
+        whose differences the filters, echoes and limiter carry on for a while. */
+    Tolerance optimisedTolerance();
+
+    /** The largest difference of each kind, in the units of the tolerance. */
+    Tolerance deviation (const Fingerprint& expected, const Fingerprint& actual);
 
     /** Empty when within tolerance, else a description of the first mismatch. */
     std::string compare (const Fingerprint& expected, const Fingerprint& actual, const Tolerance& t);
