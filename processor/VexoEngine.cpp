@@ -248,11 +248,17 @@ VEXO_STAGE void VexoEngine::splitBands (Pair target, Pair& low, Pair& mid, Pair&
     mid = { bandsA.mid, bandsB.mid };
     high = { bandsA.high, bandsB.high };
 
-    // The envelopes run whatever the range: they colour the noise and the drive.
+    // The envelopes run whatever the range: they colour the noise and the drive. Huge finite
+    // input can make a band overflow (x - hp with opposite signs); an envelope that turned
+    // infinite would then stay NaN for good, so it restarts from 0 like the filters do.
     const auto bandPeak = [] (Pair p) { return std::max (std::abs (p.a), std::abs (p.b)); };
-    bandEnvelopeLow = follow (bandEnvelopeLow, bandPeak (low), coeffs.bandUp, coeffs.bandDown);
-    bandEnvelopeMid = follow (bandEnvelopeMid, bandPeak (mid), coeffs.bandUp, coeffs.bandDown);
-    bandEnvelopeHigh = follow (bandEnvelopeHigh, bandPeak (high), coeffs.bandUp, coeffs.bandDown);
+    const auto followBand = [this] (float state, float peak)
+    {
+        return finiteOrZero (follow (state, peak, coeffs.bandUp, coeffs.bandDown));
+    };
+    bandEnvelopeLow = followBand (bandEnvelopeLow, bandPeak (low));
+    bandEnvelopeMid = followBand (bandEnvelopeMid, bandPeak (mid));
+    bandEnvelopeHigh = followBand (bandEnvelopeHigh, bandPeak (high));
 }
 
 VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
