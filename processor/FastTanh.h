@@ -1,13 +1,14 @@
 #pragma once
 
-#include <cmath>
+#include "StereoLanes.h"
+
 #include <cstdint>
 #include <cstring>
 
 /** tanh for single-precision samples, evaluated in double precision and rounded once, so it
     lands within the rounding error of the C library's tanhf (a test sweeps every input it can
     get) at a fraction of the cost: e^(2|x|) comes from a table of 2^(j/32) and a short
-    polynomial, with no call and no branch on the sample's sign. */
+    polynomial, for both channels at once and without a branch. */
 namespace FastTanh
 {
     namespace detail
@@ -49,48 +50,55 @@ namespace FastTanh
         };
     }
 
+    using DoubleLanes = double __attribute__ ((vector_size (16)));
+    using DoubleMask = int64_t __attribute__ ((vector_size (16)));
+
+    /** tanh of lanes A and B (the upper lanes come out 0). */
+    inline Lanes tanh (Lanes x) noexcept
+    {
+        // From 9.5 on the result rounds to 1; capping there keeps the exponent in range.
+        const Lanes ax = StereoLanes::abs (x);
+        const LaneMask inRange = ax < 9.5f;
+        const Lanes capped = (Lanes) (((LaneMask) ax & inRange) | ((LaneMask) StereoLanes::broadcast (9.5f) & ~inRange));
+        const DoubleLanes a = __builtin_convertvector (__builtin_shufflevector (capped, capped, 0, 1), DoubleLanes);
+
+        // e = e^(2|x|) = 2^(k/32) e^r with |r| <= ln 2 / 64, then tanh = (e - 1) / (e + 1).
+        constexpr double thirtyTwoOverLn2 = 0x1.71547652b82fep+5;
+        constexpr double ln2Over32High = 0x1.62e42fefa0000p-6;
+        constexpr double ln2Over32Low = 0x1.cf79abc9e3b3ap-45;
+        constexpr double roundingShift = 0x1.8p52;
+
+        const DoubleLanes y = 2.0 * a;
+        const DoubleLanes kd = (y * thirtyTwoOverLn2 + roundingShift) - roundingShift;
+        const DoubleLanes r = (y - kd * ln2Over32High) - kd * ln2Over32Low;
+        const DoubleLanes p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0)))));
+
+        // 2^(k/32) from the table, scaled by adding k / 32 to its exponent field.
+        const auto k0 = (int) kd[0], k1 = (int) kd[1];
+        uint64_t bits[2];
+        std::memcpy (&bits[0], &detail::exp2Fractions[k0 & 31], sizeof (uint64_t));
+        std::memcpy (&bits[1], &detail::exp2Fractions[k1 & 31], sizeof (uint64_t));
+        bits[0] += (uint64_t) (k0 >> 5) << 52;
+        bits[1] += (uint64_t) (k1 >> 5) << 52;
+        DoubleLanes scale;
+        std::memcpy (&scale, bits, sizeof (scale));
+        const DoubleLanes e = scale * p;
+
+        // Below 2^-20 tanh rounds to x itself, while e - 1 would have lost the digits that matter.
+        const DoubleMask tiny = a < 0x1p-20;
+        const DoubleLanes t = (DoubleLanes) (((DoubleMask) a & tiny) | ((DoubleMask) ((e - 1.0) / (e + 1.0)) & ~tiny));
+
+        // Round once to single precision, give the result the sign of x, and let NaN through.
+        using Pair = float __attribute__ ((vector_size (8)));
+        const Pair magnitude = __builtin_convertvector (t, Pair);
+        const LaneMask sign = (LaneMask) x & LaneMask { INT32_MIN, INT32_MIN, 0, 0 };
+        const Lanes result = (Lanes) ((LaneMask) __builtin_shufflevector (magnitude, Pair {}, 0, 1, 2, 3) | sign);
+        const LaneMask nan = x != x;
+        return (Lanes) (((LaneMask) result & ~nan) | ((LaneMask) x & nan));
+    }
+
     inline float tanh (float x) noexcept
     {
-        const double ax = std::fabs ((double) x);
-        double t;
-
-        if (ax < 0.0625)
-        {
-            // Taylor series: the first omitted term is below 1e-14 of the result here.
-            const double x2 = ax * ax;
-            t = ax + ax * x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0 + x2 * (-17.0 / 315.0 + x2 * (62.0 / 2835.0))));
-        }
-        else if (ax < 9.5)
-        {
-            // e = e^(2|x|) = 2^(k/32) e^r with |r| <= ln 2 / 64; then tanh = (e - 1) / (e + 1).
-            constexpr double thirtyTwoOverLn2 = 0x1.71547652b82fep+5;
-            constexpr double ln2Over32High = 0x1.62e42fefa0000p-6;
-            constexpr double ln2Over32Low = 0x1.cf79abc9e3b3ap-45;
-            constexpr double roundingShift = 0x1.8p52;
-
-            const double y = 2.0 * ax;
-            const double kd = (y * thirtyTwoOverLn2 + roundingShift) - roundingShift;
-            const int k = (int) kd;
-            const double r = (y - kd * ln2Over32High) - kd * ln2Over32Low;
-            const double p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0)))));
-            // Scale 2^(j/32) by 2^(k/32 - j/32) by adding to its exponent field (k >= 0 here).
-            uint64_t bits;
-            std::memcpy (&bits, &detail::exp2Fractions[k & 31], sizeof (bits));
-            bits += (uint64_t) (k >> 5) << 52;
-            double scale;
-            std::memcpy (&scale, &bits, sizeof (scale));
-            const double e = scale * p;
-            t = (e - 1.0) / (e + 1.0);
-        }
-        else if (ax >= 9.5)
-        {
-            t = 1.0; // tanhf rounds to 1 from about 9.01 on
-        }
-        else
-        {
-            return x; // NaN
-        }
-
-        return std::copysign ((float) t, x);
+        return tanh (StereoLanes::broadcast (x))[0];
     }
 }

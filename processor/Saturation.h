@@ -23,12 +23,16 @@ struct Saturation
     /** At a drive of 0.001 or less the stage leaves samples untouched. */
     bool isActive() const noexcept { return drive > 0.001f; }
 
-    float process (float y) const noexcept
+    Lanes process (Lanes y) const noexcept
     {
        #if VEXO_LIBRARY_MATH
-        return std::tanh (scale * y) / normaliser; // the reference build for the golden renders
+        // The reference build for the golden renders.
+        const Lanes d = scale * y;
+        return StereoLanes::make (std::tanh (d[0]), std::tanh (d[1])) / normaliser;
        #else
         return FastTanh::tanh (scale * y) / normaliser;
        #endif
     }
+
+    float process (float y) const noexcept { return process (StereoLanes::broadcast (y))[0]; }
 };

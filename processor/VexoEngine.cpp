@@ -2,6 +2,7 @@
 
 #include "BandSplit.h"
 #include "ParkMiller.h"
+#include "StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,9 +81,8 @@ void VexoEngine::reset() noexcept
     controlCountdown = 0;
     controlDirty = true;
 
-    sweepA = sweepB = noiseA = noiseB = {};
-    lowSplitA = lowSplitB = highSplitA = highSplitB = {};
-    dcInA = dcOutA = dcInB = dcOutB = 0.0f;
+    sweepState = noiseState = lowSplitState = highSplitState = {};
+    dcIn = dcOut = Lanes {};
 
     noiseSeedA = noiseResetA;
     noiseSeedB = noiseResetB;
@@ -227,38 +227,36 @@ VEXO_STAGE float VexoEngine::followLevel (float peak) noexcept
     return std::clamp (50.0f * levelEnvelope, 0.0f, 1.0f);
 }
 
-VEXO_STAGE void VexoEngine::splitField (Pair in, Pair& target, Pair& remainder) const noexcept
+VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept
 {
-    const float m = (in.a + in.b) * 0.5f;
-    const float s = (in.a - in.b) * 0.5f;
+    const float m = (in[0] + in[1]) * 0.5f;
+    const float s = (in[0] - in[1]) * 0.5f;
 
     switch (fieldIndex)
     {
-        case 1:  target = { m, m };  remainder = { s, -s }; break;
-        case 2:  target = { s, -s }; remainder = { m, m };  break;
-        default: target = in;        remainder = { 0.0f, 0.0f }; break;
+        case 1:  target = StereoLanes::broadcast (m); remainder = StereoLanes::make (s, -s); break;
+        case 2:  target = StereoLanes::make (s, -s); remainder = StereoLanes::broadcast (m); break;
+        default: target = in; remainder = Lanes {}; break;
     }
 }
 
-VEXO_STAGE void VexoEngine::splitBands (Pair target, Pair& low, Pair& mid, Pair& high) noexcept
+VEXO_STAGE void VexoEngine::splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept
 {
-    const Bands bandsA = splitIntoBands (controls.lowSplit, controls.highSplit, lowSplitA, highSplitA, target.a);
-    const Bands bandsB = splitIntoBands (controls.lowSplit, controls.highSplit, lowSplitB, highSplitB, target.b);
-    low = { bandsA.low, bandsB.low };
-    mid = { bandsA.mid, bandsB.mid };
-    high = { bandsA.high, bandsB.high };
+    const Bands bands = splitIntoBands (controls.lowSplit, controls.highSplit, lowSplitState, highSplitState, target);
+    low = bands.low;
+    mid = bands.mid;
+    high = bands.high;
 
     // The envelopes run whatever the range: they colour the noise and the drive. Huge finite
     // input can make a band overflow (x - hp with opposite signs); an envelope that turned
     // infinite would then stay NaN for good, so it restarts from 0 like the filters do.
-    const auto bandPeak = [] (Pair p) { return std::max (std::abs (p.a), std::abs (p.b)); };
-    const auto followBand = [this] (float state, float peak)
+    const auto followBand = [this] (float state, Lanes band)
     {
-        return finiteOrZero (follow (state, peak, coeffs.bandUp, coeffs.bandDown));
+        return finiteOrZero (follow (state, StereoLanes::larger (StereoLanes::abs (band)), coeffs.bandUp, coeffs.bandDown));
     };
-    bandEnvelopeLow = followBand (bandEnvelopeLow, bandPeak (low));
-    bandEnvelopeMid = followBand (bandEnvelopeMid, bandPeak (mid));
-    bandEnvelopeHigh = followBand (bandEnvelopeHigh, bandPeak (high));
+    bandEnvelopeLow = followBand (bandEnvelopeLow, low);
+    bandEnvelopeMid = followBand (bandEnvelopeMid, mid);
+    bandEnvelopeHigh = followBand (bandEnvelopeHigh, high);
 }
 
 VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
@@ -275,7 +273,7 @@ VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
     return 1.0f - transientValue * (soft == 0.0f ? 0.55f : 0.35f);
 }
 
-VEXO_STAGE VexoEngine::Pair VexoEngine::selectRange (Pair target, Pair low, Pair mid, Pair high) const noexcept
+VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept
 {
     switch (rangeIndex)
     {
@@ -286,37 +284,31 @@ VEXO_STAGE VexoEngine::Pair VexoEngine::selectRange (Pair target, Pair low, Pair
     }
 }
 
-VEXO_STAGE VexoEngine::Pair VexoEngine::sweep (Pair in) noexcept
+VEXO_STAGE Lanes VexoEngine::sweep (Lanes in) noexcept
 {
-    return { svfStep (controls.sweep, sweepA, in.a).highPass,
-             svfStep (controls.sweep, sweepB, in.b).highPass };
+    return svfStep (controls.sweep, sweepState, in).highPass;
 }
 
-VEXO_STAGE VexoEngine::Pair VexoEngine::addNoise (Pair in, float gate, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::addNoise (Lanes in, float gate, float duck) noexcept
 {
     // Both generators advance on every sample, whatever the gain, so the sequence after a
     // reset never depends on the amount.
     noiseSeedA = ParkMiller::next (noiseSeedA);
     noiseSeedB = ParkMiller::next (noiseSeedB);
+    const Lanes white = StereoLanes::make (ParkMiller::toBipolar (noiseSeedA), ParkMiller::toBipolar (noiseSeedB));
 
     // Band-pass times k: unit gain at the centre frequency.
-    const float colouredA = svfStep (controls.noise, noiseA, ParkMiller::toBipolar (noiseSeedA)).bandPass * controls.noise.k;
-    const float colouredB = svfStep (controls.noise, noiseB, ParkMiller::toBipolar (noiseSeedB)).bandPass * controls.noise.k;
-
-    return { in.a + colouredA * controls.noiseGain * gate * duck,
-             in.b + colouredB * controls.noiseGain * gate * duck };
+    const Lanes coloured = svfStep (controls.noise, noiseState, white).bandPass * controls.noise.k;
+    return in + coloured * controls.noiseGain * gate * duck;
 }
 
-VEXO_STAGE VexoEngine::Pair VexoEngine::saturate (Pair in) const noexcept
+VEXO_STAGE Lanes VexoEngine::saturate (Lanes in) const noexcept
 {
     const Saturation& s = controls.saturation;
-    if (! s.isActive())
-        return in;
-
-    return { s.process (in.a), s.process (in.b) };
+    return s.isActive() ? s.process (in) : in;
 }
 
-VEXO_STAGE VexoEngine::Pair VexoEngine::addTone (Pair in, float gate, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float gate, float duck) noexcept
 {
     // The phase stands still while the tone is silent.
     if (controls.toneDepth <= 0.0001f)
@@ -327,56 +319,49 @@ VEXO_STAGE VexoEngine::Pair VexoEngine::addTone (Pair in, float gate, float duck
         tonePhase -= twoPi;
 
     const float tone = std::sin (tonePhase) * controls.toneDepth * gate * duck;
-    return { in.a + tone, in.b + tone };
+    return in + tone;
 }
 
-VEXO_STAGE VexoEngine::Pair VexoEngine::addEchoes (Pair in, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::addEchoes (Lanes in, float duck) noexcept
 {
-    echo.process (in.a, in.b, controls.echoSend, controls.echoFeedback, duck);
-    return in;
+    return echo.process (in, controls.echoSend, controls.echoFeedback, duck);
 }
 
-VEXO_STAGE VexoEngine::Pair VexoEngine::widen (Pair in) const noexcept
+VEXO_STAGE Lanes VexoEngine::widen (Lanes in) const noexcept
 {
-    const float m = (in.a + in.b) * 0.5f;
-    const float s = (in.a - in.b) * 0.5f * controls.sideGain;
-    return { m + s, m - s };
+    const float m = (in[0] + in[1]) * 0.5f;
+    const float s = (in[0] - in[1]) * 0.5f * controls.sideGain;
+    return StereoLanes::make (m + s, m - s);
 }
 
-VEXO_STAGE VexoEngine::Pair VexoEngine::blockDc (Pair in) noexcept
+VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in) noexcept
 {
-    const auto step = [c = controls.dcCoefficient] (float y, float& x1, float& y1)
-    {
-        float out = y - x1 + c * y1;
-        x1 = y;
-        y1 = out;
-        if (! std::isfinite (out))
-            x1 = y1 = out = 0.0f;
-        return out;
-    };
-
-    return { step (in.a, dcInA, dcOutA), step (in.b, dcInB, dcOutB) };
+    const Lanes out = in - dcIn + controls.dcCoefficient * dcOut;
+    const LaneMask ok = StereoLanes::finite (out);
+    dcIn = StereoLanes::keep (in, ok);
+    dcOut = StereoLanes::keep (out, ok);
+    return dcOut;
 }
 
 VEXO_STAGE void VexoEngine::processSample (float* left, float* right, int index) noexcept
 {
     advanceSmoothers();
 
-    // The sanitised input is the dry signal.
-    const float dryL = finiteOrZero (left[index]);
-    const float dryR = right != nullptr ? finiteOrZero (right[index]) : dryL;
-    const float peak = std::max (std::abs (dryL), std::abs (dryR));
+    // The sanitised input is the dry signal; without a right channel, B is a copy of A.
+    const float inL = left[index];
+    const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
+    const float peak = StereoLanes::larger (StereoLanes::abs (dry));
 
     const float gate = followLevel (peak);
 
-    Pair target, remainder, low, mid, high;
-    splitField ({ dryL, dryR }, target, remainder);
+    Lanes target, remainder, low, mid, high;
+    splitField (dry, target, remainder);
     splitBands (target, low, mid, high);
 
     const float duck = followTransients (peak);
     duckGain = duck;
 
-    Pair y = selectRange (target, low, mid, high);
+    Lanes y = selectRange (target, low, mid, high);
     y = sweep (y);
     y = addNoise (y, gate, duck);
     y = saturate (y);
@@ -385,10 +370,10 @@ VEXO_STAGE void VexoEngine::processSample (float* left, float* right, int index)
     y = widen (y);
     y = blockDc (y);
 
-    const float wet = controls.wetGain * controls.trim;
-    left[index] = controls.dryGain * dryL + wet * (y.a + remainder.a);
+    const Lanes out = controls.dryGain * dry + controls.wetGain * controls.trim * (y + remainder);
+    left[index] = out[0];
     if (right != nullptr)
-        right[index] = controls.dryGain * dryR + wet * (y.b + remainder.b);
+        right[index] = out[1];
 }
 
 void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept

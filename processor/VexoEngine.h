@@ -108,11 +108,6 @@ public:
     void visitState (Visitor&& f) const;
 
 private:
-    struct Pair
-    {
-        float a, b;
-    };
-
     struct Coefficients
     {
         float amountUp = 0.0f, amountDown = 0.0f;
@@ -130,20 +125,20 @@ private:
     void processSubBlock (float* left, float* right, int start, int end) noexcept;
     void processSample (float* left, float* right, int index) noexcept;
 
-    // Per-sample stages, in chain order.
+    // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
     float followLevel (float peak) noexcept;
-    void splitField (Pair in, Pair& target, Pair& remainder) const noexcept;
-    void splitBands (Pair target, Pair& low, Pair& mid, Pair& high) noexcept;
+    void splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept;
+    void splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept;
     float followTransients (float peak) noexcept;
-    Pair selectRange (Pair target, Pair low, Pair mid, Pair high) const noexcept;
-    Pair sweep (Pair in) noexcept;
-    Pair addNoise (Pair in, float gate, float duck) noexcept;
-    Pair saturate (Pair in) const noexcept;
-    Pair addTone (Pair in, float gate, float duck) noexcept;
-    Pair addEchoes (Pair in, float duck) noexcept;
-    Pair widen (Pair in) const noexcept;
-    Pair blockDc (Pair in) noexcept;
+    Lanes selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept;
+    Lanes sweep (Lanes in) noexcept;
+    Lanes addNoise (Lanes in, float gate, float duck) noexcept;
+    Lanes saturate (Lanes in) const noexcept;
+    Lanes addTone (Lanes in, float gate, float duck) noexcept;
+    Lanes addEchoes (Lanes in, float duck) noexcept;
+    Lanes widen (Lanes in) const noexcept;
+    Lanes blockDc (Lanes in) noexcept;
 
     static float follow (float state, float input, float up, float down) noexcept
     {
@@ -188,8 +183,8 @@ private:
     float transientValue = 0.0f;
     float duckGain = 1.0f;
 
-    SvfState sweepA, sweepB, noiseA, noiseB, lowSplitA, lowSplitB, highSplitA, highSplitB;
-    float dcInA = 0.0f, dcOutA = 0.0f, dcInB = 0.0f, dcOutB = 0.0f;
+    SvfState sweepState, noiseState, lowSplitState, highSplitState;
+    Lanes dcIn {}, dcOut {}; // the DC blocker's previous input and output
 
     float tonePhase = 0.0f;
     uint32_t noiseSeedA = 12345u;
@@ -203,13 +198,14 @@ template <typename Visitor>
 void VexoEngine::visitState (Visitor&& f) const
 {
     for (float v : { amountSmoothed, activity, levelEnvelope, bandEnvelopeLow, bandEnvelopeMid, bandEnvelopeHigh,
-                     transientFollower, transientValue, dcInA, dcOutA, dcInB, dcOutB, tonePhase,
+                     transientFollower, transientValue, dcIn[0], dcOut[0], dcIn[1], dcOut[1], tonePhase,
                      echo.getDampA(), echo.getDampB(), limiter.getGain() })
         f (v);
 
-    for (const SvfState* s : { &sweepA, &sweepB, &noiseA, &noiseB, &lowSplitA, &lowSplitB, &highSplitA, &highSplitB })
-    {
-        f (s->s1);
-        f (s->s2);
-    }
+    for (const SvfState* s : { &sweepState, &noiseState, &lowSplitState, &highSplitState })
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            f (s->s1[channel]);
+            f (s->s2[channel]);
+        }
 }

@@ -49,28 +49,41 @@ TEST (FilterStage, BandsAddUpToTheInput)
     const auto& c = e.getControlValues();
 
     SvfState lowState, highState;
-    uint32_t seed = 99;
+    uint32_t seedA = 99, seedB = 5;
     for (int i = 0; i < 20000; ++i)
     {
-        seed = ParkMiller::next (seed);
-        const float x = ParkMiller::toBipolar (seed) * (i < 10000 ? 1.0f : 1.0e-3f);
+        seedA = ParkMiller::next (seedA);
+        seedB = ParkMiller::next (seedB);
+        const float scale = i < 10000 ? 1.0f : 1.0e-3f;
+        const Lanes x = StereoLanes::make (ParkMiller::toBipolar (seedA) * scale, ParkMiller::toBipolar (seedB) * 0.3f);
         const Bands b = splitIntoBands (c.lowSplit, c.highSplit, lowState, highState, x);
-        const float largest = std::max ({ std::abs (x), std::abs (b.low), std::abs (b.mid), std::abs (b.high) });
-        ASSERT_NEAR (b.low + b.mid + b.high, x, largest * 4.0e-7f) << i;
+        const Lanes sum = b.low + b.mid + b.high;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float largest = std::max ({ std::abs (x[ch]), std::abs (b.low[ch]), std::abs (b.mid[ch]), std::abs (b.high[ch]) });
+            ASSERT_NEAR (sum[ch], x[ch], largest * 4.0e-7f) << i;
+        }
     }
 }
 
 TEST (FilterStage, FilterStateThatBlowsUpClearsAndRecovers)
 {
     const auto c = SvfCoefficients::make (std::tan (3.14159265f * 1000.0f / 48000.0f), 1.0f / 0.707f);
-    SvfState state { 3.0e38f, -3.0e38f };
-    const auto out = svfStep (c, state, 3.0e38f); // x - s2 overflows
-    EXPECT_EQ (out.highPass, 0.0f);
-    EXPECT_EQ (state.s1, 0.0f);
-    EXPECT_EQ (state.s2, 0.0f);
+    // Channel A's states are about to overflow (x - s2), channel B's are ordinary.
+    SvfState state { StereoLanes::make (3.0e38f, 0.1f), StereoLanes::make (-3.0e38f, 0.2f) };
+    const SvfState before = state;
+    const auto out = svfStep (c, state, StereoLanes::make (3.0e38f, 0.5f));
+    EXPECT_EQ (out.highPass[0], 0.0f);
+    EXPECT_EQ (out.bandPass[0], 0.0f);
+    EXPECT_EQ (state.s1[0], 0.0f);
+    EXPECT_EQ (state.s2[0], 0.0f);
 
-    const auto next = svfStep (c, state, 0.5f);
-    EXPECT_FLOAT_EQ (next.highPass, 0.5f * c.a); // from a cleared state: hp = x a
+    const float hpB = (0.5f - before.s2[1] - (c.g + c.k) * before.s1[1]) * c.a;
+    EXPECT_EQ (out.highPass[1], hpB) << "the other channel carries on";
+
+    const auto next = svfStep (c, state, StereoLanes::make (0.5f, 0.5f));
+    EXPECT_FLOAT_EQ (next.highPass[0], 0.5f * c.a); // from a cleared state: hp = x a
 }
 
 TEST (FilterStage, StereoFieldOnAMonoSignalLeavesTheTargetSilent)
