@@ -127,15 +127,23 @@ namespace
     void blockSizeAmountOne (benchmark::State& state) { runEngine (state, 1.0f, 0, false, (int) state.range (0)); }
 }
 
-BENCHMARK (copyBaseline)->Arg (defaultBlock);
-BENCHMARK (settledAmountZero)->Arg (defaultBlock);
-BENCHMARK (presetHardAmountOne)->DenseRange (0, FactoryPresets::numPresets - 1);
-BENCHMARK (monoAmountOne);
-BENCHMARK (blockSizeAmountOne)->Arg (32)->Arg (256)->Arg (4096);
+namespace
+{
+    /** With --benchmark_repetitions, the fastest repetition: on a shared machine the other
+        tenants only ever add time. */
+    double fastest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
+}
+
+BENCHMARK (copyBaseline)->Arg (defaultBlock)->ComputeStatistics ("min", fastest);
+BENCHMARK (settledAmountZero)->Arg (defaultBlock)->ComputeStatistics ("min", fastest);
+BENCHMARK (presetHardAmountOne)->DenseRange (0, FactoryPresets::numPresets - 1)->ComputeStatistics ("min", fastest);
+BENCHMARK (monoAmountOne)->ComputeStatistics ("min", fastest);
+BENCHMARK (blockSizeAmountOne)->Arg (32)->Arg (256)->Arg (4096)->ComputeStatistics ("min", fastest);
 
 namespace
 {
-    /** The usual console table, then every case as ns per stereo frame and as a ratio to the copy. */
+    /** The usual console table, then every case as ns per stereo frame and as a ratio to the
+        copy: the single run's figure, or the fastest repetition when repeated. */
     class RatioReporter : public benchmark::ConsoleReporter
     {
     public:
@@ -144,11 +152,12 @@ namespace
             ConsoleReporter::ReportRuns (runs);
             for (const auto& run : runs)
             {
-                if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                    continue;
+                const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+                const bool fastestRepetition = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
                 const auto it = run.counters.find ("ns/frame");
-                if (it != run.counters.end())
-                    results.push_back ({ run.benchmark_name(), it->second.value * 1e9 });
+                if (run.error_occurred || ! (single || fastestRepetition) || it == run.counters.end())
+                    continue;
+                results.push_back ({ run.run_name.str(), it->second.value * 1e9 });
             }
         }
 
