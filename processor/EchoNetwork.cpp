@@ -23,5 +23,5 @@ void EchoNetwork::reset() noexcept
     std::fill (lineA.begin(), lineA.end(), 0.0f);
     std::fill (lineB.begin(), lineB.end(), 0.0f);
     writeA = writeB = 0;
-    dampA = dampB = 0.0f;
+    damp = Lanes {};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <cmath>
+#include "StereoLanes.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,11 +21,11 @@ public:
 
     bool isPrepared() const noexcept { return ! lineA.empty(); }
 
-    /** One sample through the network, in place. Skipped while unprepared. */
-    void process (float& yA, float& yB, float send, float feedback, float duckGain) noexcept
+    /** One sample of channels A and B through the network. Skipped while unprepared. */
+    Lanes process (Lanes y, float send, float feedback, float duckGain) noexcept
     {
         if (lineA.empty() || lineB.empty())
-            return;
+            return y;
 
         int readA = writeA - delayA;
         if (readA < 0)
@@ -32,26 +34,30 @@ public:
         if (readB < 0)
             readB += lineSize;
 
-        dampA += (lineA[(size_t) readA] - dampA) * damping;
-        dampB += (lineB[(size_t) readB] - dampB) * damping;
-
         // Huge line contents can overflow the damping filter; a non-finite state would
         // silence the echoes for good, so it restarts from 0 like every other stage.
-        if (! std::isfinite (dampA))
-            dampA = 0.0f;
-        if (! std::isfinite (dampB))
-            dampB = 0.0f;
+        damp += (StereoLanes::make (lineA[(size_t) readA], lineB[(size_t) readB]) - damp) * damping;
+        damp = StereoLanes::finiteOrZero (damp);
 
-        lineA[(size_t) writeA] = finiteOrZero (yA + feedback * dampB);
-        lineB[(size_t) writeB] = finiteOrZero (yB + feedback * dampA);
+        // Each line takes its own channel plus the other line's damped tap.
+        const Lanes written = StereoLanes::finiteOrZero (y + feedback * StereoLanes::swapped (damp));
+        lineA[(size_t) writeA] = written[0];
+        lineB[(size_t) writeB] = written[1];
 
         if (++writeA >= lineSize)
             writeA = 0;
         if (++writeB >= lineSize)
             writeB = 0;
 
-        yA = finiteOrZero (yA + send * duckGain * dampA);
-        yB = finiteOrZero (yB + send * duckGain * dampB);
+        return StereoLanes::finiteOrZero (y + send * duckGain * damp);
+    }
+
+    /** The same for separate samples, in place. */
+    void process (float& yA, float& yB, float send, float feedback, float duckGain) noexcept
+    {
+        const Lanes y = process (StereoLanes::make (yA, yB), send, feedback, duckGain);
+        yA = y[0];
+        yB = y[1];
     }
 
     int getDelayA() const noexcept { return delayA; }
@@ -59,14 +65,12 @@ public:
     int getLineSize() const noexcept { return lineSize; }
     int getWriteA() const noexcept { return writeA; }
     int getWriteB() const noexcept { return writeB; }
-    float getDampA() const noexcept { return dampA; }
-    float getDampB() const noexcept { return dampB; }
+    float getDampA() const noexcept { return damp[0]; }
+    float getDampB() const noexcept { return damp[1]; }
 
 private:
-    static float finiteOrZero (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
-
     std::vector<float> lineA, lineB;
     int delayA = 0, delayB = 0, lineSize = 0;
     int writeA = 0, writeB = 0;
-    float dampA = 0.0f, dampB = 0.0f;
+    Lanes damp {}; // the damping states of taps A and B
 };

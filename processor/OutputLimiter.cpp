@@ -1,10 +1,12 @@
 #include "OutputLimiter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
     bool isFinite (float v) noexcept { return std::isfinite (v); }
+    float finiteOrZero (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
 }
 
 bool OutputLimiter::isBelowCeiling (const float* const* channels, int numChannels, int numSamples) const noexcept
@@ -32,41 +34,41 @@ void OutputLimiter::process (float* const* channels, int numChannels, int numSam
     if (gain >= 0.999999f && isBelowCeiling (channels, numChannels, numSamples))
         return;
 
+    // A stereo or mono buffer with both pointers present takes the short path; anything else
+    // the general one. Both do the same arithmetic.
+    float* left = channels[0];
+    float* right = numChannels >= 2 ? channels[1] : nullptr;
+    if (numChannels <= 2 && left != nullptr && (numChannels == 1 || right != nullptr))
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float l = finiteOrZero (left[i]);
+            const float r = right != nullptr ? finiteOrZero (right[i]) : 0.0f;
+            const float peak = std::max (std::abs (l), std::abs (r));
+            step (peak);
+            left[i] = apply (l);
+            if (right != nullptr)
+                right[i] = apply (r);
+        }
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         float peak = 0.0f;
-
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            if (channels[ch] == nullptr)
-                continue;
-
-            float& s = channels[ch][i];
-            if (! isFinite (s))
-                s = 0.0f;
-            peak = std::fmax (peak, std::abs (s));
+            if (channels[ch] != nullptr)
+            {
+                channels[ch][i] = finiteOrZero (channels[ch][i]);
+                peak = std::max (peak, std::abs (channels[ch][i]));
+            }
         }
 
-        float target = peak > ceiling ? ceiling / peak : 1.0f;
-        if (! isFinite (target))
-            target = 0.0f;
-
-        float g = isFinite (gain) ? gain : 1.0f;
-        if (g > target)
-            g = target;
-        else
-            g += (target - g) * releaseCoefficient;
-        gain = isFinite (g) ? g : 1.0f;
+        step (peak);
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            if (channels[ch] == nullptr)
-                continue;
-
-            float v = channels[ch][i] * gain;
-            if (! isFinite (v))
-                v = 0.0f;
-            channels[ch][i] = std::fmin (ceiling, std::fmax (-ceiling, v));
-        }
+            if (channels[ch] != nullptr)
+                channels[ch][i] = apply (channels[ch][i]);
     }
 }

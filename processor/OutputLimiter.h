@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 /** Ceiling limiter for the whole block: instant attack, 60 ms release, one gain shared by
     every channel so the stereo image never shifts while it works. */
 class OutputLimiter
@@ -18,6 +20,30 @@ public:
 
 private:
     bool isBelowCeiling (const float* const* channels, int numChannels, int numSamples) const noexcept;
+
+    /** Moves the gain for one sample's peak: instant attack, release towards the target. */
+    void step (float peak) noexcept
+    {
+        float target = peak > ceiling ? ceiling / peak : 1.0f;
+        if (! std::isfinite (target))
+            target = 0.0f;
+
+        float g = std::isfinite (gain) ? gain : 1.0f;
+        if (g > target)
+            g = target;
+        else
+            g += (target - g) * releaseCoefficient;
+        gain = std::isfinite (g) ? g : 1.0f;
+    }
+
+    /** One sanitised sample times the gain, never past the ceiling. */
+    float apply (float sample) const noexcept
+    {
+        float v = sample * gain;
+        if (! std::isfinite (v))
+            v = 0.0f;
+        return v > ceiling ? ceiling : (v < -ceiling ? -ceiling : v);
+    }
 
     float gain = 1.0f;
     float releaseCoefficient = 0.0f;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cmath>
+#include "StereoLanes.h"
 
 /** Coefficients of the state-variable filter: prewarped frequency g, damping k = 1/Q,
     and a = 1 / (1 + g (g + k)). Recomputed only in the 32-sample control update. */
@@ -10,43 +10,42 @@ struct SvfCoefficients
     float k = 0.0f;
     float a = 0.0f;
 
+    // The same values spread over both channels' lanes, so the per-sample step needs no shuffles.
+    Lanes gLanes {}, gPlusKLanes {}, aLanes {};
+
     static SvfCoefficients make (float g, float k) noexcept
     {
-        return { g, k, 1.0f / (1.0f + g * (g + k)) };
+        const float a = 1.0f / (1.0f + g * (g + k));
+        return { g, k, a, StereoLanes::broadcast (g), StereoLanes::broadcast (g + k), StereoLanes::broadcast (a) };
     }
 };
 
-/** The two integrator states of one filter on one channel. */
+/** The two integrator states of one filter, for channels A and B in their lanes. */
 struct SvfState
 {
-    float s1 = 0.0f;
-    float s2 = 0.0f;
+    Lanes s1 {};
+    Lanes s2 {};
 };
 
 struct SvfOutput
 {
-    float highPass;
-    float bandPass;
+    Lanes highPass;
+    Lanes bandPass;
 };
 
-/** One step of the topology-preserving trapezoidal state-variable filter.
-    A state that turns non-finite clears the filter and the sample's output is 0,
-    so one bad value can never leave the filter stuck. */
-inline SvfOutput svfStep (const SvfCoefficients& c, SvfState& state, float x) noexcept
+/** One step of the topology-preserving trapezoidal state-variable filter on both channels.
+    A channel whose state turns non-finite is cleared and its output is 0 for that sample,
+    so one bad value can never leave the filter stuck; the other channel carries on. */
+inline SvfOutput svfStep (const SvfCoefficients& c, SvfState& state, Lanes x) noexcept
 {
-    const float hp = (x - state.s2 - (c.g + c.k) * state.s1) * c.a;
-    const float bp = c.g * hp + state.s1;
-    const float lp = c.g * bp + state.s2;
-    const float s1 = 2.0f * bp - state.s1;
-    const float s2 = 2.0f * lp - state.s2;
+    const Lanes hp = (x - state.s2 - c.gPlusKLanes * state.s1) * c.aLanes;
+    const Lanes bp = c.gLanes * hp + state.s1;
+    const Lanes lp = c.gLanes * bp + state.s2;
+    const Lanes s1 = 2.0f * bp - state.s1;
+    const Lanes s2 = 2.0f * lp - state.s2;
 
-    if (! std::isfinite (s1) || ! std::isfinite (s2))
-    {
-        state = {};
-        return { 0.0f, 0.0f };
-    }
-
-    state.s1 = s1;
-    state.s2 = s2;
-    return { hp, bp };
+    const LaneMask ok = StereoLanes::finite (s1) & StereoLanes::finite (s2);
+    state.s1 = StereoLanes::keep (s1, ok);
+    state.s2 = StereoLanes::keep (s2, ok);
+    return { StereoLanes::keep (hp, ok), StereoLanes::keep (bp, ok) };
 }

@@ -1,7 +1,21 @@
 #include "VexoEngine.h"
 
+#include "BandSplit.h"
+#include "ParkMiller.h"
+#include "StereoLanes.h"
+
 #include <algorithm>
 #include <cmath>
+
+// The per-sample stages are small member functions for reading's sake; they must still
+// compile into one loop body, whatever the compiler's inlining budget says.
+#if defined (__GNUC__) || defined (__clang__)
+ #define VEXO_STAGE inline __attribute__ ((always_inline))
+#elif defined (_MSC_VER)
+ #define VEXO_STAGE __forceinline
+#else
+ #define VEXO_STAGE inline
+#endif
 
 namespace
 {
@@ -12,18 +26,6 @@ namespace
     constexpr uint32_t noiseResetB = 987654321u;
 
     float finiteOrZero (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
-
-    /** Lehmer minimal-standard generator (Park and Miller): the product is formed exactly in 64 bits. */
-    uint32_t nextParkMiller (uint32_t seed) noexcept
-    {
-        return (uint32_t) (((uint64_t) seed * 16807u) % 2147483647u);
-    }
-
-    /** The new seed scaled to -1 up to just below 1. */
-    float parkMillerToBipolar (uint32_t seed) noexcept
-    {
-        return (float) ((double) seed * (1.0 / 1073741824.0) - 1.0);
-    }
 
     SvfCoefficients makeFilter (float frequency, float k, float sampleRate) noexcept
     {
@@ -79,27 +81,21 @@ void VexoEngine::reset() noexcept
     controlCountdown = 0;
     controlDirty = true;
 
-    sweepA = sweepB = noiseA = noiseB = {};
-    lowSplitA = lowSplitB = highSplitA = highSplitB = {};
-    dcInA = dcOutA = dcInB = dcOutB = 0.0f;
+    sweepState = noiseState = lowSplitState = highSplitState = {};
+    dcIn = dcOut = Lanes {};
 
     noiseSeedA = noiseResetA;
     noiseSeedB = noiseResetB;
+
+    duckGain = 1.0f;
+    cache.valid = false;
 
     echo.reset();
     limiter.reset();
 }
 
-bool VexoEngine::isSettled() const noexcept
+void VexoEngine::storeParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept
 {
-    return amountTarget <= activeThreshold && amountSmoothed <= settledThreshold && activity <= settledThreshold;
-}
-
-bool VexoEngine::setParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept
-{
-    if (amount <= activeThreshold && isSettled())
-        return true;
-
     amountTarget = amount;
 
     if (newSoft != soft || newPreset != presetIndex || newField != fieldIndex || newRange != rangeIndex)
@@ -110,8 +106,6 @@ bool VexoEngine::setParameters (float amount, float newSoft, int newPreset, int 
         rangeIndex = newRange;
         controlDirty = true;
     }
-
-    return false;
 }
 
 //==============================================================================
@@ -122,12 +116,41 @@ void VexoEngine::updateControl() noexcept
     const float a = amountSmoothed;
     const float a2 = a * a;
     const auto fs = (float) sampleRate;
+    const float limit = std::max (0.45f * fs, 20.0f);
+    const auto limitFrequency = [limit] (float f) { return f < 10.0f ? 10.0f : std::min (f, limit); };
 
-    // The sweep rises exponentially from the start to the end frequency.
-    const float cutoff = p.sweepStartHz * std::pow (p.sweepEndHz / p.sweepStartHz, a);
-    const float q = 0.707f + (hard ? p.resonanceHard : p.resonanceSoft) * a2;
+    // Everything that depends on the amount, the preset and the mode alone is recomputed only
+    // when one of them moved; the values are the same either way.
+    if (! cache.valid || cache.amount != a || cache.preset != presetIndex || cache.soft != soft)
+    {
+        cache.valid = true;
+        cache.amount = a;
+        cache.preset = presetIndex;
+        cache.soft = soft;
 
-    float centre = std::min (2.0f * cutoff + 200.0f, 0.45f * fs);
+        // The sweep rises exponentially from the start to the end frequency; its Q grows with a^2.
+        cache.cutoff = p.sweepStartHz * std::pow (p.sweepEndHz / p.sweepStartHz, a);
+        const float q = 0.707f + (hard ? p.resonanceHard : p.resonanceSoft) * a2;
+
+        // Smoothstep crossfade position, complete at amount 0.2.
+        const float r = std::clamp (a / 0.2f, 0.0f, 1.0f);
+        cache.crossfade = r * r * (3.0f - 2.0f * r);
+
+        cache.sideGain = std::pow (10.0f, std::min (8.0f, (hard ? p.widthDbHard : p.widthDbSoft) * a) / 20.0f);
+        cache.toneFrequency = 110.0f * std::exp2 (5.0f * a);
+        cache.tonePhaseStep = twoPi * cache.toneFrequency / fs;
+        cache.dryGain = std::cos (cache.crossfade * pi * 0.5f);
+        cache.wetGain = std::sin (cache.crossfade * pi * 0.5f);
+
+        const float splitK = 1.0f / 0.707f;
+        cache.sweep = makeFilter (limitFrequency (cache.cutoff), 1.0f / std::max (q, 0.1f), fs);
+        cache.lowSplit = makeFilter (std::min (limit, 250.0f), splitK, fs);
+        cache.highSplit = makeFilter (std::min (limit, 4000.0f), splitK, fs);
+        cache.noiseCentre = -1.0f;
+        cache.saturation.drive = -1.0f;
+    }
+
+    float centre = std::min (2.0f * cache.cutoff + 200.0f, 0.45f * fs);
     float noise = p.noiseLevel * a2 * (hard ? 1.0f : 0.55f);
     float drive = (hard ? p.driveHard : p.driveSoft) * a2;
 
@@ -140,42 +163,39 @@ void VexoEngine::updateControl() noexcept
         drive *= 0.9f + 0.2f * bandEnvelopeLow / bandSum;
     }
 
-    // Smoothstep crossfade position, complete at amount 0.2.
-    const float r = std::clamp (a / 0.2f, 0.0f, 1.0f);
-    const float s = r * r * (3.0f - 2.0f * r);
+    if (centre != cache.noiseCentre)
+    {
+        cache.noiseCentre = centre;
+        cache.noise = makeFilter (limitFrequency (centre), 1.0f / std::max (p.noiseQ, 0.1f), fs);
+    }
 
+    if (drive != cache.saturation.drive)
+        cache.saturation = Saturation::forDrive (drive);
+
+    const float s = cache.crossfade;
     const float spaceScale = hard ? 1.0f : 0.7f;
     controls.noiseGain = noise;
     controls.drive = drive;
     controls.echoSend = activity * s * p.spaceSend * spaceScale;
     controls.echoFeedback = activity * a * p.spaceFeedback * spaceScale;
-    controls.sideGain = std::pow (10.0f, std::min (8.0f, (hard ? p.widthDbHard : p.widthDbSoft) * a) / 20.0f);
+    controls.sideGain = cache.sideGain;
     controls.toneDepth = (hard ? p.toneLevelHard : p.toneLevelSoft) * a2;
-    controls.toneFrequency = 110.0f * std::exp2 (5.0f * a);
-    controls.dryGain = std::cos (s * pi * 0.5f);
-    controls.wetGain = std::sin (s * pi * 0.5f);
+    controls.toneFrequency = cache.toneFrequency;
+    controls.dryGain = cache.dryGain;
+    controls.wetGain = cache.wetGain;
     controls.trim = p.outputTrim * (1.0f - 0.15f * a);
     controls.dcCoefficient = coeffs.dc;
 
-    const float limit = std::max (0.45f * fs, 20.0f);
-    const auto limitFrequency = [limit] (float f) { return f < 10.0f ? 10.0f : std::min (f, limit); };
-    const float splitK = 1.0f / 0.707f;
-
-    controls.sweep = makeFilter (limitFrequency (cutoff), 1.0f / std::max (q, 0.1f), fs);
-    controls.noise = makeFilter (limitFrequency (centre), 1.0f / std::max (p.noiseQ, 0.1f), fs);
-    controls.lowSplit = makeFilter (std::min (limit, 250.0f), splitK, fs);
-    controls.highSplit = makeFilter (std::min (limit, 4000.0f), splitK, fs);
-
-    controls.driveScale = 1.0f + 8.0f * drive;
-    controls.driveNormaliser = std::tanh (controls.driveScale);
-    controls.tonePhaseStep = twoPi * controls.toneFrequency / fs;
+    controls.sweep = cache.sweep;
+    controls.noise = cache.noise;
+    controls.lowSplit = cache.lowSplit;
+    controls.highSplit = cache.highSplit;
+    controls.saturation = cache.saturation;
+    controls.tonePhaseStep = cache.tonePhaseStep;
 }
 
-void VexoEngine::process (float* left, float* right, int numSamples) noexcept
+void VexoEngine::processActive (float* left, float* right, int numSamples) noexcept
 {
-    if (left == nullptr || numSamples < 1 || isSettled())
-        return;
-
     // The sub-block grid restarts with every block; the countdown carries over.
     for (int start = 0; start < numSamples; start += controlInterval)
     {
@@ -188,98 +208,58 @@ void VexoEngine::process (float* left, float* right, int numSamples) noexcept
             controlCountdown = controlInterval;
         }
 
-        for (int i = start; i < start + length; ++i)
-            processSample (left, right, i);
-
+        processSubBlock (left, right, start, start + length);
         controlCountdown -= length;
     }
 }
 
-void VexoEngine::limitOutput (float* const* channels, int numChannelsToLimit, int numSamples) noexcept
-{
-    if (amountTarget > activeThreshold)
-        limiter.process (channels, numChannelsToLimit, numSamples);
-}
-
 //==============================================================================
-void VexoEngine::processSample (float* left, float* right, int index) noexcept
-{
-    advanceSmoothers();
-
-    // The sanitised input is the dry signal.
-    const float dryL = finiteOrZero (left[index]);
-    const float dryR = right != nullptr ? finiteOrZero (right[index]) : dryL;
-    const float peak = std::max (std::abs (dryL), std::abs (dryR));
-
-    const float gate = followLevel (peak);
-
-    Pair target, remainder, low, mid, high;
-    splitField ({ dryL, dryR }, target, remainder);
-    splitBands (target, low, mid, high);
-
-    const float duck = followTransients (peak);
-
-    Pair y = selectRange (target, low, mid, high);
-    y = sweep (y);
-    y = addNoise (y, gate, duck);
-    y = saturate (y);
-    y = addTone (y, gate, duck);
-    y = addEchoes (y, duck);
-    y = widen (y);
-    y = blockDc (y);
-
-    const float wet = controls.wetGain * controls.trim;
-    left[index] = controls.dryGain * dryL + wet * (y.a + remainder.a);
-    if (right != nullptr)
-        right[index] = controls.dryGain * dryR + wet * (y.b + remainder.b);
-}
-
-void VexoEngine::advanceSmoothers() noexcept
+VEXO_STAGE void VexoEngine::advanceSmoothers() noexcept
 {
     amountSmoothed = follow (amountSmoothed, amountTarget, coeffs.amountUp, coeffs.amountDown);
     activity = follow (activity, amountTarget > activeThreshold ? 1.0f : 0.0f, coeffs.activityUp, coeffs.activityDown);
 }
 
-float VexoEngine::followLevel (float peak) noexcept
+VEXO_STAGE float VexoEngine::followLevel (float peak) noexcept
 {
     levelEnvelope = follow (levelEnvelope, peak, coeffs.levelUp, coeffs.levelDown);
     // Fully open from about -34 dBFS, closing linearly below, so silence stays silent.
     return std::clamp (50.0f * levelEnvelope, 0.0f, 1.0f);
 }
 
-void VexoEngine::splitField (Pair in, Pair& target, Pair& remainder) const noexcept
+VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept
 {
-    const float m = (in.a + in.b) * 0.5f;
-    const float s = (in.a - in.b) * 0.5f;
+    const float m = (in[0] + in[1]) * 0.5f;
+    const float s = (in[0] - in[1]) * 0.5f;
 
     switch (fieldIndex)
     {
-        case 1:  target = { m, m };  remainder = { s, -s }; break;
-        case 2:  target = { s, -s }; remainder = { m, m };  break;
-        default: target = in;        remainder = { 0.0f, 0.0f }; break;
+        case 1:  target = StereoLanes::broadcast (m); remainder = StereoLanes::make (s, -s); break;
+        case 2:  target = StereoLanes::make (s, -s); remainder = StereoLanes::broadcast (m); break;
+        default: target = in; remainder = Lanes {}; break;
     }
 }
 
-void VexoEngine::splitBands (Pair target, Pair& low, Pair& mid, Pair& high) noexcept
+VEXO_STAGE void VexoEngine::splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept
 {
-    // Two parallel high-passes on the same input, so the three bands add up to it.
-    const float lowCutA = svfStep (controls.lowSplit, lowSplitA, target.a).highPass;
-    const float lowCutB = svfStep (controls.lowSplit, lowSplitB, target.b).highPass;
-    const float highCutA = svfStep (controls.highSplit, highSplitA, target.a).highPass;
-    const float highCutB = svfStep (controls.highSplit, highSplitB, target.b).highPass;
+    const Bands bands = splitIntoBands (controls.lowSplit, controls.highSplit, lowSplitState, highSplitState, target);
+    low = bands.low;
+    mid = bands.mid;
+    high = bands.high;
 
-    low = { target.a - lowCutA, target.b - lowCutB };
-    mid = { lowCutA - highCutA, lowCutB - highCutB };
-    high = { highCutA, highCutB };
-
-    // The envelopes run whatever the range: they colour the noise and the drive.
-    const auto bandPeak = [] (Pair p) { return std::max (std::abs (p.a), std::abs (p.b)); };
-    bandEnvelopeLow = follow (bandEnvelopeLow, bandPeak (low), coeffs.bandUp, coeffs.bandDown);
-    bandEnvelopeMid = follow (bandEnvelopeMid, bandPeak (mid), coeffs.bandUp, coeffs.bandDown);
-    bandEnvelopeHigh = follow (bandEnvelopeHigh, bandPeak (high), coeffs.bandUp, coeffs.bandDown);
+    // The envelopes run whatever the range: they colour the noise and the drive. Huge finite
+    // input can make a band overflow (x - hp with opposite signs); an envelope that turned
+    // infinite would then stay NaN for good, so it restarts from 0 like the filters do.
+    const auto followBand = [this] (float state, Lanes band)
+    {
+        return finiteOrZero (follow (state, StereoLanes::larger (StereoLanes::abs (band)), coeffs.bandUp, coeffs.bandDown));
+    };
+    bandEnvelopeLow = followBand (bandEnvelopeLow, low);
+    bandEnvelopeMid = followBand (bandEnvelopeMid, mid);
+    bandEnvelopeHigh = followBand (bandEnvelopeHigh, high);
 }
 
-float VexoEngine::followTransients (float peak) noexcept
+VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
 {
     const float rise = peak - transientFollower;
     transientFollower += rise * (rise > 0.0f ? coeffs.transientUp : coeffs.transientDown);
@@ -293,7 +273,7 @@ float VexoEngine::followTransients (float peak) noexcept
     return 1.0f - transientValue * (soft == 0.0f ? 0.55f : 0.35f);
 }
 
-VexoEngine::Pair VexoEngine::selectRange (Pair target, Pair low, Pair mid, Pair high) const noexcept
+VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept
 {
     switch (rangeIndex)
     {
@@ -304,40 +284,33 @@ VexoEngine::Pair VexoEngine::selectRange (Pair target, Pair low, Pair mid, Pair 
     }
 }
 
-VexoEngine::Pair VexoEngine::sweep (Pair in) noexcept
+VEXO_STAGE Lanes VexoEngine::sweep (Lanes in) noexcept
 {
-    return { svfStep (controls.sweep, sweepA, in.a).highPass,
-             svfStep (controls.sweep, sweepB, in.b).highPass };
+    return svfStep (controls.sweep, sweepState, in).highPass;
 }
 
-VexoEngine::Pair VexoEngine::addNoise (Pair in, float gate, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::addNoise (Lanes in, float gate, float duck) noexcept
 {
     // Both generators advance on every sample, whatever the gain, so the sequence after a
     // reset never depends on the amount.
-    noiseSeedA = nextParkMiller (noiseSeedA);
-    noiseSeedB = nextParkMiller (noiseSeedB);
+    noiseSeedA = ParkMiller::next (noiseSeedA);
+    noiseSeedB = ParkMiller::next (noiseSeedB);
+    const Lanes white = StereoLanes::make (ParkMiller::toBipolar (noiseSeedA), ParkMiller::toBipolar (noiseSeedB));
 
     // Band-pass times k: unit gain at the centre frequency.
-    const float colouredA = svfStep (controls.noise, noiseA, parkMillerToBipolar (noiseSeedA)).bandPass * controls.noise.k;
-    const float colouredB = svfStep (controls.noise, noiseB, parkMillerToBipolar (noiseSeedB)).bandPass * controls.noise.k;
-
-    const float scale = controls.noiseGain * gate * duck;
-    return { in.a + colouredA * scale, in.b + colouredB * scale };
+    const Lanes coloured = svfStep (controls.noise, noiseState, white).bandPass * controls.noise.k;
+    return in + coloured * controls.noiseGain * gate * duck;
 }
 
-VexoEngine::Pair VexoEngine::saturate (Pair in) const noexcept
+VEXO_STAGE Lanes VexoEngine::saturate (Lanes in) const noexcept
 {
-    if (controls.drive <= 0.001f)
-        return in;
-
-    // tanh (d y) / tanh (d): full scale stays at full scale; tanh (d) comes from the control update.
-    const float d = controls.driveScale;
-    return { std::tanh (d * in.a) / controls.driveNormaliser,
-             std::tanh (d * in.b) / controls.driveNormaliser };
+    const Saturation& s = controls.saturation;
+    return s.isActive() ? s.process (in) : in;
 }
 
-VexoEngine::Pair VexoEngine::addTone (Pair in, float gate, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float gate, float duck) noexcept
 {
+    // The phase stands still while the tone is silent.
     if (controls.toneDepth <= 0.0001f)
         return in;
 
@@ -346,33 +319,65 @@ VexoEngine::Pair VexoEngine::addTone (Pair in, float gate, float duck) noexcept
         tonePhase -= twoPi;
 
     const float tone = std::sin (tonePhase) * controls.toneDepth * gate * duck;
-    return { in.a + tone, in.b + tone };
+    return in + tone;
 }
 
-VexoEngine::Pair VexoEngine::addEchoes (Pair in, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::addEchoes (Lanes in, float duck) noexcept
 {
-    echo.process (in.a, in.b, controls.echoSend, controls.echoFeedback, duck);
-    return in;
+    return echo.process (in, controls.echoSend, controls.echoFeedback, duck);
 }
 
-VexoEngine::Pair VexoEngine::widen (Pair in) const noexcept
+VEXO_STAGE Lanes VexoEngine::widen (Lanes in) const noexcept
 {
-    const float m = (in.a + in.b) * 0.5f;
-    const float s = (in.a - in.b) * 0.5f * controls.sideGain;
-    return { m + s, m - s };
+    const float m = (in[0] + in[1]) * 0.5f;
+    const float s = (in[0] - in[1]) * 0.5f * controls.sideGain;
+    return StereoLanes::make (m + s, m - s);
 }
 
-VexoEngine::Pair VexoEngine::blockDc (Pair in) noexcept
+VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in) noexcept
 {
-    const auto step = [c = controls.dcCoefficient] (float y, float& x1, float& y1)
-    {
-        float out = y - x1 + c * y1;
-        x1 = y;
-        y1 = out;
-        if (! std::isfinite (out))
-            x1 = y1 = out = 0.0f;
-        return out;
-    };
+    const Lanes out = in - dcIn + controls.dcCoefficient * dcOut;
+    const LaneMask ok = StereoLanes::finite (out);
+    dcIn = StereoLanes::keep (in, ok);
+    dcOut = StereoLanes::keep (out, ok);
+    return dcOut;
+}
 
-    return { step (in.a, dcInA, dcOutA), step (in.b, dcInB, dcOutB) };
+VEXO_STAGE void VexoEngine::processSample (float* left, float* right, int index) noexcept
+{
+    advanceSmoothers();
+
+    // The sanitised input is the dry signal; without a right channel, B is a copy of A.
+    const float inL = left[index];
+    const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
+    const float peak = StereoLanes::larger (StereoLanes::abs (dry));
+
+    const float gate = followLevel (peak);
+
+    Lanes target, remainder, low, mid, high;
+    splitField (dry, target, remainder);
+    splitBands (target, low, mid, high);
+
+    const float duck = followTransients (peak);
+    duckGain = duck;
+
+    Lanes y = selectRange (target, low, mid, high);
+    y = sweep (y);
+    y = addNoise (y, gate, duck);
+    y = saturate (y);
+    y = addTone (y, gate, duck);
+    y = addEchoes (y, duck);
+    y = widen (y);
+    y = blockDc (y);
+
+    const Lanes out = controls.dryGain * dry + controls.wetGain * controls.trim * (y + remainder);
+    left[index] = out[0];
+    if (right != nullptr)
+        right[index] = out[1];
+}
+
+void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
+{
+    for (int i = start; i < end; ++i)
+        processSample (left, right, i);
 }

@@ -3,6 +3,7 @@
 #include "EchoNetwork.h"
 #include "FactoryPresets.h"
 #include "OutputLimiter.h"
+#include "Saturation.h"
 #include "Svf.h"
 
 #include <cstdint>
@@ -25,8 +26,7 @@ struct ControlValues
     SvfCoefficients sweep, noise, lowSplit, highSplit;
 
     // Derived once per update so the per-sample path needs no extra library calls.
-    float driveScale = 1.0f;      // 1 + 8 drive
-    float driveNormaliser = 1.0f; // tanh (1 + 8 drive)
+    Saturation saturation;        // holds tanh (1 + 8 drive)
     float tonePhaseStep = 0.0f;   // 2 pi f / fs
 };
 
@@ -49,13 +49,29 @@ public:
 
     /** Takes this block's parameter values. Returns true when the engine is settled and
         the block must pass through untouched. */
-    bool setParameters (float amount, float soft, int presetIndex, int fieldIndex, int rangeIndex) noexcept;
+    bool setParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept
+    {
+        // Settled and staying at zero: store nothing, so the block passes through bit for bit.
+        if (amount <= activeThreshold && isSettled())
+            return true;
+
+        storeParameters (amount, newSoft, newPreset, newField, newRange);
+        return false;
+    }
 
     /** Processes the channels in place; right may be null for a mono engine. */
-    void process (float* left, float* right, int numSamples) noexcept;
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        if (left != nullptr && numSamples > 0 && ! isSettled())
+            processActive (left, right, numSamples);
+    }
 
     /** The ceiling limiter over all channels; acts only while the amount target is above 0.0005. */
-    void limitOutput (float* const* channels, int numChannels, int numSamples) noexcept;
+    void limitOutput (float* const* channels, int numChannelsToLimit, int numSamples) noexcept
+    {
+        if (amountTarget > activeThreshold)
+            limiter.process (channels, numChannelsToLimit, numSamples);
+    }
 
     /** Smoothing coefficient 1 - exp(-1 / (t fs)), in double precision, stored as float. */
     static float smoothingCoefficient (double seconds, double sampleRate) noexcept;
@@ -67,12 +83,17 @@ public:
     float getAmountTarget() const noexcept { return amountTarget; }
     float getAmountSmoothed() const noexcept { return amountSmoothed; }
     float getActivity() const noexcept { return activity; }
-    bool isSettled() const noexcept;
+    bool isSettled() const noexcept
+    {
+        return amountTarget <= activeThreshold && amountSmoothed <= settledThreshold && activity <= settledThreshold;
+    }
     const ControlValues& getControlValues() const noexcept { return controls; }
     const EchoNetwork& getEchoNetwork() const noexcept { return echo; }
     float getLimiterGain() const noexcept { return limiter.getGain(); }
     float getLevelEnvelope() const noexcept { return levelEnvelope; }
     float getTransientValue() const noexcept { return transientValue; }
+    /** The duck gain of the last processed sample: 1 at rest, down to 0.45 (Hard) or 0.65 (Soft). */
+    float getDuckGain() const noexcept { return duckGain; }
     float getTonePhase() const noexcept { return tonePhase; }
     uint32_t getNoiseSeedA() const noexcept { return noiseSeedA; }
     uint32_t getNoiseSeedB() const noexcept { return noiseSeedB; }
@@ -87,11 +108,6 @@ public:
     void visitState (Visitor&& f) const;
 
 private:
-    struct Pair
-    {
-        float a, b;
-    };
-
     struct Coefficients
     {
         float amountUp = 0.0f, amountDown = 0.0f;
@@ -103,23 +119,26 @@ private:
         float dc = 0.0f;
     };
 
+    void storeParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept;
+    void processActive (float* left, float* right, int numSamples) noexcept;
     void updateControl() noexcept;
+    void processSubBlock (float* left, float* right, int start, int end) noexcept;
     void processSample (float* left, float* right, int index) noexcept;
 
-    // Per-sample stages, in chain order.
+    // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
     float followLevel (float peak) noexcept;
-    void splitField (Pair in, Pair& target, Pair& remainder) const noexcept;
-    void splitBands (Pair target, Pair& low, Pair& mid, Pair& high) noexcept;
+    void splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept;
+    void splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept;
     float followTransients (float peak) noexcept;
-    Pair selectRange (Pair target, Pair low, Pair mid, Pair high) const noexcept;
-    Pair sweep (Pair in) noexcept;
-    Pair addNoise (Pair in, float gate, float duck) noexcept;
-    Pair saturate (Pair in) const noexcept;
-    Pair addTone (Pair in, float gate, float duck) noexcept;
-    Pair addEchoes (Pair in, float duck) noexcept;
-    Pair widen (Pair in) const noexcept;
-    Pair blockDc (Pair in) noexcept;
+    Lanes selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept;
+    Lanes sweep (Lanes in) noexcept;
+    Lanes addNoise (Lanes in, float gate, float duck) noexcept;
+    Lanes saturate (Lanes in) const noexcept;
+    Lanes addTone (Lanes in, float gate, float duck) noexcept;
+    Lanes addEchoes (Lanes in, float duck) noexcept;
+    Lanes widen (Lanes in) const noexcept;
+    Lanes blockDc (Lanes in) noexcept;
 
     static float follow (float state, float input, float up, float down) noexcept
     {
@@ -144,13 +163,28 @@ private:
     Coefficients coeffs;
     ControlValues controls;
 
+    /** What the last control update derived from the smoothed amount alone, so an unchanged
+        amount (the common case once it has settled) costs no power, sine or tangent. */
+    struct AmountCache
+    {
+        bool valid = false;
+        float amount = 0.0f, soft = 0.0f;
+        int preset = 0;
+        float cutoff = 0.0f, crossfade = 0.0f, noiseCentre = 0.0f;
+        SvfCoefficients sweep, noise, lowSplit, highSplit;
+        float sideGain = 1.0f, toneFrequency = 110.0f, tonePhaseStep = 0.0f, dryGain = 1.0f, wetGain = 0.0f;
+        Saturation saturation;
+    };
+    AmountCache cache;
+
     float levelEnvelope = 0.0f;
     float bandEnvelopeLow = 0.0f, bandEnvelopeMid = 0.0f, bandEnvelopeHigh = 0.0f;
     float transientFollower = 0.0f;
     float transientValue = 0.0f;
+    float duckGain = 1.0f;
 
-    SvfState sweepA, sweepB, noiseA, noiseB, lowSplitA, lowSplitB, highSplitA, highSplitB;
-    float dcInA = 0.0f, dcOutA = 0.0f, dcInB = 0.0f, dcOutB = 0.0f;
+    SvfState sweepState, noiseState, lowSplitState, highSplitState;
+    Lanes dcIn {}, dcOut {}; // the DC blocker's previous input and output
 
     float tonePhase = 0.0f;
     uint32_t noiseSeedA = 12345u;
@@ -164,13 +198,14 @@ template <typename Visitor>
 void VexoEngine::visitState (Visitor&& f) const
 {
     for (float v : { amountSmoothed, activity, levelEnvelope, bandEnvelopeLow, bandEnvelopeMid, bandEnvelopeHigh,
-                     transientFollower, transientValue, dcInA, dcOutA, dcInB, dcOutB, tonePhase,
+                     transientFollower, transientValue, dcIn[0], dcOut[0], dcIn[1], dcOut[1], tonePhase,
                      echo.getDampA(), echo.getDampB(), limiter.getGain() })
         f (v);
 
-    for (const SvfState* s : { &sweepA, &sweepB, &noiseA, &noiseB, &lowSplitA, &lowSplitB, &highSplitA, &highSplitB })
-    {
-        f (s->s1);
-        f (s->s2);
-    }
+    for (const SvfState* s : { &sweepState, &noiseState, &lowSplitState, &highSplitState })
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            f (s->s1[channel]);
+            f (s->s2[channel]);
+        }
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+/** Channels A and B side by side in one vector register (the two upper lanes stay 0), so the
+    per-sample chain does the work of both channels in one instruction. Every operation is the
+    lane-wise IEEE single-precision one, so each lane gets exactly the scalar result. */
+using Lanes = float __attribute__ ((vector_size (16)));
+using LaneMask = int32_t __attribute__ ((vector_size (16)));
+
+namespace StereoLanes
+{
+    inline Lanes make (float a, float b) noexcept { return Lanes { a, b, 0.0f, 0.0f }; }
+    inline Lanes broadcast (float v) noexcept { return Lanes { v, v, 0.0f, 0.0f }; }
+    inline Lanes swapped (Lanes v) noexcept { return Lanes { v[1], v[0], 0.0f, 0.0f }; }
+
+    inline Lanes abs (Lanes v) noexcept
+    {
+        return (Lanes) ((LaneMask) v & LaneMask { INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX });
+    }
+
+    /** All bits set in the lanes holding a finite value (NaN compares false). */
+    inline LaneMask finite (Lanes v) noexcept { return abs (v) <= Lanes { FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX }; }
+
+    /** v where the mask is set, else 0. */
+    inline Lanes keep (Lanes v, LaneMask mask) noexcept { return (Lanes) ((LaneMask) v & mask); }
+
+    inline Lanes finiteOrZero (Lanes v) noexcept { return keep (v, finite (v)); }
+
+    /** The larger of lanes A and B, as std::max (a, b). */
+    inline float larger (Lanes v) noexcept { return v[0] < v[1] ? v[1] : v[0]; }
+}

@@ -1,0 +1,121 @@
+// Hostile input at every sample rate a host may report: the output stays finite, under the
+// ceiling whenever the limiter runs, and the engine recovers without a reset.
+
+#include "VexoEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+    struct Hostile
+    {
+        uint32_t state;
+
+        uint32_t next() noexcept
+        {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        }
+
+        float sample() noexcept
+        {
+            const uint32_t r = next();
+            const float plain = (float) (r & 0xffff) / 32768.0f - 1.0f;
+            switch (r % 23)
+            {
+                case 0:  return std::numeric_limits<float>::quiet_NaN();
+                case 1:  return std::numeric_limits<float>::infinity();
+                case 2:  return -std::numeric_limits<float>::infinity();
+                case 3:  return 1.0e30f;
+                case 4:  return -1.0e30f;
+                case 5:  return 1.0e-40f * plain; // denormal
+                case 6:  return std::numeric_limits<float>::max();
+                case 7:  return 3.0f * plain;
+                default: return plain;
+            }
+        }
+    };
+
+    bool allStateFinite (const VexoEngine& e)
+    {
+        bool finite = true;
+        e.visitState ([&finite] (float v) { finite = finite && std::isfinite (v); });
+        return finite;
+    }
+}
+
+TEST (EngineRobustness, HostileInputAtEverySampleRateAndBlockSize)
+{
+    const double rates[] = { 1.0, 7.0, 100.0, 8000.0, 44100.0, 48000.0, 96000.0, 384000.0 };
+    Hostile rng { 2024u };
+
+    for (double rate : rates)
+        for (int blockSize : { 1, 8192 })
+            for (int preset = 0; preset < FactoryPresets::numPresets; ++preset)
+            {
+                const bool soft = (rng.next() & 1u) != 0;
+                const int field = (int) (rng.next() % 3u), range = (int) (rng.next() % 4u);
+                SCOPED_TRACE (testing::Message() << "fs " << rate << " block " << blockSize << " preset " << preset
+                                                 << " soft " << soft << " field " << field << " range " << range);
+                VexoEngine e;
+                e.prepare (rate, blockSize, 2);
+
+                const int total = blockSize == 1 ? 3000 : 3 * 8192;
+                std::vector<float> l ((size_t) blockSize), r ((size_t) blockSize);
+                for (int done = 0; done < total; done += blockSize)
+                {
+                    const float amount = done < total / 3 ? 1.0f : (done < 2 * total / 3 ? (float) (rng.next() % 1000u) / 999.0f : 0.0f);
+                    const bool hostile = done < 2 * total / 3;
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        l[(size_t) i] = hostile ? rng.sample() : 0.5f * std::sin (0.05f * (float) (done + i));
+                        r[(size_t) i] = hostile ? rng.sample() : 0.5f * std::cos (0.05f * (float) (done + i));
+                    }
+
+                    if (e.setParameters (amount, soft ? 1.0f : 0.0f, preset, field, range))
+                        continue;
+
+                    float* channels[] = { l.data(), r.data() };
+                    e.process (l.data(), r.data(), blockSize);
+                    e.limitOutput (channels, 2, blockSize);
+
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        ASSERT_TRUE (std::isfinite (l[(size_t) i]) && std::isfinite (r[(size_t) i])) << "sample " << done + i;
+                        if (amount > 0.0005f)
+                        {
+                            ASSERT_TRUE (std::abs (l[(size_t) i]) <= 0.96605086f && std::abs (r[(size_t) i]) <= 0.96605086f)
+                                << "sample " << done + i << ": " << l[(size_t) i] << ", " << r[(size_t) i];
+                        }
+                    }
+                }
+
+                // After the garbage, clean input brings every state back to finite values, band
+                // envelopes included (huge samples can overflow a band for a moment).
+                EXPECT_TRUE (allStateFinite (e));
+            }
+}
+
+TEST (EngineRobustness, MonoEngineWithHostileInput)
+{
+    Hostile rng { 77u };
+    VexoEngine e;
+    e.prepare (44100.0, 256, 1);
+    std::vector<float> l (256);
+    for (int block = 0; block < 200; ++block)
+    {
+        for (float& v : l)
+            v = rng.sample();
+        if (e.setParameters (1.0f, 0.0f, block % 8, block % 3, block % 4))
+            continue;
+        float* channels[] = { l.data() };
+        e.process (l.data(), nullptr, 256);
+        e.limitOutput (channels, 1, 256);
+        for (float v : l)
+            ASSERT_TRUE (std::isfinite (v) && std::abs (v) <= 0.96605086f) << block;
+    }
+}
