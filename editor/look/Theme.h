@@ -33,8 +33,9 @@ namespace Theme
     /** The one palette, filled on the first call (from any thread) and constant afterwards. */
     const Palette& editorPalette();
 
-    /** The alpha byte of an opacity: the nearest integer to opacity × 255, halves rounded up,
-        so 0.9 gives 0xE6 (juce::Colour::withAlpha (0.9f) would give 0xE5). */
+    /** The alpha byte of an opacity: the nearest integer to opacity × 255, halves to the even
+        neighbour, so 0.9 gives 0xE6 and 0.3 gives 0x4C (juce::Colour::withAlpha (0.9f) would
+        give 0xE5). */
     juce::uint8 alphaForOpacity (double opacity);
 
     /** The colour with its alpha byte set from the opacity as above. */
