@@ -12,7 +12,7 @@ namespace
     }
 
     /** Frames per column: enough to average out single hits without costing time on long files. */
-    constexpr int framesPerColumn = 4;
+    constexpr int framesPerColumn = 2;
 }
 
 Spectrogram::Spectrogram (double rate, int64_t total, int numColumns, int numRows)
@@ -35,14 +35,16 @@ Spectrogram::Spectrogram (double rate, int64_t total, int numColumns, int numRow
     hop = juce::jmax ((int64_t) 1, totalSamples / ((int64_t) columns * framesPerColumn));
     nextCentre = hop / 2;
 
-    // Each row takes the bins between its edges; a row narrower than a bin takes the nearest.
+    // Each row takes the loudest bin between its edges; a row narrower than a bin (the low
+    // end) interpolates between the two bins around its centre, so the bottom is not blocky.
     const double binHz = sampleRate / fftSize;
     for (int r = 0; r < rows; ++r)
     {
-        const int first = (int) std::floor (getRowFrequency (r) / binHz + 0.5);
-        const int last = (int) std::floor (getRowFrequency (r + 1) / binHz + 0.5);
-        rowFirstBin.push_back (juce::jlimit (1, fftSize / 2, first));
-        rowLastBin.push_back (juce::jlimit (rowFirstBin.back(), fftSize / 2, last));
+        const double low = getRowFrequency (r) / binHz, high = getRowFrequency (r + 1) / binHz;
+        const int first = juce::jlimit (1, fftSize / 2, (int) std::floor (low + 0.5));
+        rowFirstBin.push_back (first);
+        rowLastBin.push_back (juce::jlimit (first, fftSize / 2, (int) std::floor (high + 0.5)));
+        rowCentreBin.push_back (high - low < 1.0 ? (float) juce::jlimit (1.0, fftSize / 2.0 - 1.0, 0.5 * (low + high)) : -1.0f);
     }
 
     // A full-scale sine through the Hann window peaks at fftSize / 4 in magnitude.
@@ -123,8 +125,17 @@ void Spectrogram::analyseFrame()
     for (int r = 0; r < rows; ++r)
     {
         float peak = 0.0f;
-        for (int b = rowFirstBin[(size_t) r]; b <= rowLastBin[(size_t) r]; ++b)
-            peak = juce::jmax (peak, frame[(size_t) b]);
+        if (const float centre = rowCentreBin[(size_t) r]; centre >= 0.0f)
+        {
+            const auto below = (size_t) centre;
+            const float t = centre - (float) below;
+            peak = frame[below] + t * (frame[below + 1] - frame[below]);
+        }
+        else
+        {
+            for (int b = rowFirstBin[(size_t) r]; b <= rowLastBin[(size_t) r]; ++b)
+                peak = juce::jmax (peak, frame[(size_t) b]);
+        }
         power[(size_t) (c * rows + r)] += peak * peak;
     }
 

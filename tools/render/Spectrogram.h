@@ -56,5 +56,6 @@ private:
     std::vector<float> power, amounts;
     std::vector<int> frameCounts;
     std::vector<int> rowFirstBin, rowLastBin;
+    std::vector<float> rowCentreBin; // negative: take the loudest bin of the row's range
     float normalisation = 1.0f;
 };
