@@ -129,6 +129,7 @@ TEST_F (RenderCli, FailsWithOneLineAndLeavesNoOutput)
     folder.getChildFile ("bad.csv").replaceWithText ("time,amount\n0,0\n1,2\n");
     folder.getChildFile ("junk.state").replaceWithText ("<PARAMETERS/>");
     writeAudio (folder.getChildFile ("three.wav"), 3, 48000.0, 100, 16, tone);
+    writeAudio (folder.getChildFile ("slow.wav"), 2, 4000.0, 100, 16, tone);
     const auto before = filesInFolder();
 
     struct Row { const char* args; int exitCode; const char* message; };
@@ -146,6 +147,7 @@ TEST_F (RenderCli, FailsWithOneLineAndLeavesNoOutput)
         { "stereo.wav -o nowhere/out.wav", 1, "no such folder" },
         { "stereo.wav -o out.wav --png /proc/vexo1.png", 1, "cannot write /proc/vexo1.png" },
         { "three.wav -o out.wav", 1, "3 channels (mono or stereo only)" },
+        { "slow.wav -o out.wav", 1, "sample rate 4000 Hz is outside 8000..384000 Hz" },
         { "stereo.wav -o out.flac --bits 32", 1, "FLAC file cannot store 32-bit float samples; use --bits 16 or 24" },
         { "stereo.wav -o out.wav --mono-out", 1, "--mono-out needs a mono input" },
         { "stereo.wav -o out.wav --state junk.state", 1, "not a Vexo1 state blob" },
@@ -226,7 +228,8 @@ TEST_F (RenderCli, ChoosesTheBitDepthFromTheInputOrTheOption)
     struct Row { const char* args; int bits; };
     for (const Row& r : { Row { "stereo.wav -o out.wav", 24 }, Row { "float.wav -o out.wav", 32 },
                           Row { "float.wav -o out.flac", 24 }, Row { "float.wav -o out.aiff", 24 },
-                          Row { "stereo.wav -o out.flac -b 16", 16 }, Row { "stereo.wav -o out.wav --bits 32", 32 } })
+                          Row { "stereo.wav -o out.flac -b 16", 16 }, Row { "stereo.wav -o out.wav --bits 32", 32 },
+                          Row { "out.flac -o again.aiff", 16 }, Row { "again.aiff -o again.flac", 16 } })
     {
         const auto args = juce::StringArray::fromTokens (r.args, " ", "");
         const auto run = render (folder, args);

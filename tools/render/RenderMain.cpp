@@ -48,9 +48,10 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    // Stop between blocks on Ctrl-C or a kill, so the temporary files are removed.
+    // Stop between blocks on Ctrl-C, a kill or a closed terminal, so the temporary files are removed.
     std::signal (SIGINT, onInterrupt);
     std::signal (SIGTERM, onInterrupt);
+    std::signal (SIGHUP, onInterrupt);
 
     // The parameter tree runs a timer and the framework's singletons need the message manager.
     juce::ScopedJuceInitialiser_GUI juceInit;

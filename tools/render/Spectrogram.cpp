@@ -85,16 +85,17 @@ void Spectrogram::push (const float* const* channels, int numChannels, int numSa
 
 void Spectrogram::finish()
 {
-    const float silence = 0.0f;
-    const float* silent[] = { &silence };
+    // The frames whose windows reach past the end see silence there.
+    std::vector<float> silence (4096, 0.0f);
+    const float* silent[] = { silence.data() };
 
     while (nextCentre < totalSamples)
     {
         const int64_t wanted = nextCentre + fftSize / 2 - samplesSeen;
-        for (int64_t i = 0; i < wanted; ++i)
-            push (silent, 1, 1);
         if (wanted <= 0)
             analyseFrame();
+        else
+            push (silent, 1, (int) juce::jmin (wanted, (int64_t) silence.size()));
     }
 
     // Columns no frame landed in (streams shorter than the picture) take their left neighbour.
