@@ -1,5 +1,7 @@
 // vexo1-render as a user runs it: exit status, one-line errors, no partial output, bad inputs.
 
+#include "RenderTestSupport.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -10,29 +12,11 @@
 
 namespace
 {
-    struct Run
-    {
-        int exitCode;
-        juce::String output;
-    };
+    using RenderTestSupport::Run;
 
-    /** Runs the renderer in a folder; stdout and stderr together. */
     Run render (const juce::File& folder, const juce::StringArray& args)
     {
-        juce::StringArray command { VEXO_RENDER_BINARY };
-        command.addArray (args);
-
-        const auto previous = juce::File::getCurrentWorkingDirectory();
-        folder.setAsCurrentWorkingDirectory();
-        juce::ChildProcess process;
-        const bool started = process.start (command);
-        previous.setAsCurrentWorkingDirectory();
-        if (! started)
-            return { -1, "did not start" };
-
-        const auto text = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), text };
+        return RenderTestSupport::runRenderer (folder, args, 60000);
     }
 
     using Generator = std::function<float (int channel, int index)>;

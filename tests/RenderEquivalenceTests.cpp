@@ -5,6 +5,7 @@
 #include "AmountAutomation.h"
 #include "DemoLoop.h"
 #include "PluginHost.h"
+#include "RenderTestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -121,7 +122,9 @@ namespace
         // LV2 carries no tail length: take the one the VST3 reports (and check it there).
         constexpr double tailSeconds = 1.4;
         if (format == Format::vst3)
+        {
             EXPECT_EQ (plugin->getTailLengthSeconds(), tailSeconds);
+        }
         const int tail = c.tail ? (int) std::ceil (tailSeconds * sampleRate) : 0;
         juce::AudioBuffer<float> buffer (2, input.getNumSamples() + tail);
         buffer.clear();
@@ -154,7 +157,7 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
     double sampleRate = 0.0;
     const auto input = makeInput (c.input, sampleRate);
 
-    juce::StringArray command { VEXO_RENDER_BINARY };
+    juce::StringArray command;
     if (c.input != Input::demo)
     {
         ASSERT_TRUE (writeFloatWav (folder.getChildFile ("in.wav"), input, sampleRate));
@@ -169,14 +172,8 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
         a = a.unquoted();
     command.addArray ({ "-o", "out.wav", "--bits", "32", "-q" });
 
-    const auto previous = juce::File::getCurrentWorkingDirectory();
-    folder.setAsCurrentWorkingDirectory();
-    juce::ChildProcess renderer;
-    ASSERT_TRUE (renderer.start (command));
-    const auto output = renderer.readAllProcessOutput();
-    renderer.waitForProcessToFinish (120000);
-    previous.setAsCurrentWorkingDirectory();
-    ASSERT_EQ (renderer.getExitCode(), 0u) << output;
+    const auto run = RenderTestSupport::runRenderer (folder, command);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto rendered = readWav (folder.getChildFile ("out.wav"));
     const auto hosted = renderHosted (format, c, input, sampleRate);
