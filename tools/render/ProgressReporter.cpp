@@ -68,5 +68,5 @@ juce::String ProgressReporter::formatSummary (const juce::String& what, double a
 {
     const double speed = elapsedSeconds > 0.0 ? audioSeconds / elapsedSeconds : 0.0;
     return "vexo1-render: " + what + ": " + juce::String (audioSeconds, 2) + " s of audio in "
-           + juce::String (elapsedSeconds, 2) + " s, " + juce::String (juce::roundToInt (speed)) + "x realtime";
+           + juce::String (elapsedSeconds, 2) + " s, " + (speed < 10.0 ? juce::String (speed, 1) : juce::String (juce::roundToInt (speed))) + "x realtime";
 }
