@@ -1,9 +1,9 @@
 #include "Renderer.h"
 
 #include "AudioFileOutput.h"
-#include "FactoryPresets.h"
 #include "PendingFile.h"
 #include "PluginProcessor.h"
+#include "ProcessorSettings.h"
 #include "ProgressReporter.h"
 #include "RenderSource.h"
 #include "Spectrogram.h"
@@ -17,68 +17,11 @@ namespace
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
-
-    void setPlainValue (VexoAudioProcessor& processor, const char* id, float plainValue)
-    {
-        if (auto* p = processor.getValueTreeState().getParameter (id))
-            p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
-
-    float getPlainValue (VexoAudioProcessor& processor, const char* id)
-    {
-        auto* raw = processor.getValueTreeState().getRawParameterValue (id);
-        return raw != nullptr ? raw->load() : 0.0f;
-    }
-
-    juce::String loadState (VexoAudioProcessor& processor, const juce::String& path)
-    {
-        const auto file = resolve (path);
-        juce::MemoryBlock blob;
-        if (! file.existsAsFile() || ! file.loadFileAsData (blob))
-            return "cannot read state " + path + ": no such file";
-
-        const auto before = processor.getStateRestoredCount();
-        if (blob.getSize() <= (size_t) VexoAudioProcessor::maximumStateSize)
-            processor.setStateInformation (blob.getData(), (int) blob.getSize());
-
-        if (processor.getStateRestoredCount() == before)
-            return "cannot use state " + path + ": not a Vexo1 state blob";
-        return {};
-    }
 }
 
 //==============================================================================
 Renderer::Renderer (const RenderOptions& o) : options (o) {}
 Renderer::~Renderer() = default;
-
-juce::String Renderer::configureProcessor (VexoAudioProcessor& processor)
-{
-    if (options.stateIn.isNotEmpty())
-        if (auto error = loadState (processor, options.stateIn); error.isNotEmpty())
-            return error;
-
-    // Choosing a preset brings its suggested mode, field and range, as stepping to it in the
-    // editor does; a mode, field or range given as well wins over the suggestion.
-    if (options.preset >= 0)
-    {
-        const auto& preset = FactoryPresets::getPreset (options.preset);
-        setPlainValue (processor, VexoParameters::preset, (float) options.preset);
-        setPlainValue (processor, VexoParameters::mode, preset.mode > 0 ? 1.0f : 0.0f);
-        setPlainValue (processor, VexoParameters::field, (float) juce::jlimit (0, 2, preset.field));
-        setPlainValue (processor, VexoParameters::range, (float) juce::jlimit (0, 3, preset.range));
-    }
-
-    if (options.mode >= 0)
-        setPlainValue (processor, VexoParameters::mode, (float) options.mode);
-    if (options.field >= 0)
-        setPlainValue (processor, VexoParameters::field, (float) options.field);
-    if (options.range >= 0)
-        setPlainValue (processor, VexoParameters::range, (float) options.range);
-    if (options.amountSource == RenderOptions::AmountSource::constant)
-        setPlainValue (processor, VexoParameters::amount, options.amount);
-
-    return {};
-}
 
 juce::String Renderer::buildAutomation (const RenderSource& source, VexoAudioProcessor& processor, AmountAutomation& automation)
 {
@@ -114,25 +57,15 @@ juce::String Renderer::buildAutomation (const RenderSource& source, VexoAudioPro
         default:
             // The demo is there to show the build-up; a file keeps the amount it was given.
             automation = source.isDemo() ? DemoLoop::getBuildUp()
-                                         : AmountAutomation (getPlainValue (processor, VexoParameters::amount));
+                                         : AmountAutomation (ProcessorSettings::getAmount (processor));
             return {};
     }
-}
-
-juce::String Renderer::describeSettings (VexoAudioProcessor& processor, const juce::String& sourceName, int blockSize)
-{
-    const auto p = processor.readParameters();
-    return "preset " + juce::String (FactoryPresets::getPreset (p.preset).name)
-           + " | mode " + FactoryPresets::getModeName (p.soft > 0.5f ? 1 : 0)
-           + " | field " + VexoParameters::getFieldNames()[p.field]
-           + " | range " + VexoParameters::getRangeNames()[p.range]
-           + " | block " + juce::String (blockSize) + " | " + sourceName;
 }
 
 std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interrupted)
 {
     VexoAudioProcessor processor;
-    if (auto error = configureProcessor (processor); error.isNotEmpty())
+    if (auto error = ProcessorSettings::apply (processor, options); error.isNotEmpty())
         return Failure { error };
 
     // Writing only a state: nothing to render.
@@ -141,9 +74,7 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
         PendingFile stateFile (resolve (options.stateOut));
         if (! stateFile.isOpen())
             return Failure { stateFile.error() };
-        juce::MemoryBlock blob;
-        processor.getStateInformation (blob);
-        stateFile.getStream()->write (blob.getData(), blob.getSize());
+        ProcessorSettings::writeState (processor, stateFile);
         if (! stateFile.commit())
             return Failure { stateFile.error() };
         return {};
@@ -237,17 +168,13 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
     {
         spectrogram->finish();
         const auto image = SpectrogramImage::paint (*spectrogram, "Vexo1 1.0.60 Beta: " + resolve (options.output).getFileName(),
-                                                    describeSettings (processor, source->getName(), blockSize));
+                                                    ProcessorSettings::describe (processor, source->getName(), blockSize));
         if (! SpectrogramImage::writePng (image, *pngFile->getStream()))
             return Failure { "cannot write " + options.png + ": PNG encoding failed" };
     }
 
     if (stateFile != nullptr)
-    {
-        juce::MemoryBlock blob;
-        processor.getStateInformation (blob);
-        stateFile->getStream()->write (blob.getData(), blob.getSize());
-    }
+        ProcessorSettings::writeState (processor, *stateFile);
 
     if (! audioOut.commit())
         return Failure { audioOut.error() };

@@ -30,11 +30,7 @@ public:
     /** The exit status for an interrupted render (128 + SIGINT). */
     static constexpr int interruptedExitCode = 130;
 
-    /** The text describing the settings, as the picture's legend shows it. */
-    static juce::String describeSettings (VexoAudioProcessor& processor, const juce::String& sourceName, int blockSize);
-
 private:
-    juce::String configureProcessor (VexoAudioProcessor& processor);
     juce::String buildAutomation (const RenderSource& source, VexoAudioProcessor& processor, AmountAutomation& automation);
 
     RenderOptions options;
