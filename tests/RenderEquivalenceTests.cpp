@@ -199,7 +199,7 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
 
 INSTANTIATE_TEST_SUITE_P (Bundles, RenderEquivalence,
                           testing::Combine (testing::Values (Format::vst3, Format::lv2), testing::ValuesIn (cases)),
-                          [] (const auto& info)
+                          [] (const auto& test)
                           {
-                              return std::string (std::get<0> (info.param) == Format::vst3 ? "VST3_" : "LV2_") + std::get<1> (info.param).name;
+                              return std::string (std::get<0> (test.param) == Format::vst3 ? "VST3_" : "LV2_") + std::get<1> (test.param).name;
                           });
