@@ -97,7 +97,8 @@ bool PluginHost::prepare (juce::AudioProcessor& plugin, int numInputs, int numOu
     return true;
 }
 
-void PluginHost::process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer, int blockSize)
+void PluginHost::process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer, int blockSize,
+                          const std::function<void (int startSample)>& beforeBlock)
 {
     const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     juce::AudioBuffer<float> block (channels, blockSize);
@@ -113,6 +114,8 @@ void PluginHost::process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>
             if (ch < plugin.getTotalNumInputChannels())
                 block.copyFrom (ch, 0, buffer, ch, start, n);
 
+        if (beforeBlock)
+            beforeBlock (start);
         plugin.processBlock (block, midi);
 
         for (int ch = 0; ch < juce::jmin (channels, buffer.getNumChannels()); ++ch)

@@ -25,8 +25,10 @@ public:
         at the given amount; returns false when the layout is refused. */
     static bool prepare (juce::AudioProcessor& plugin, int numInputs, int numOutputs, double sampleRate, int blockSize);
 
-    /** Processes the buffer in place in blocks of blockSize. */
-    static void process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer, int blockSize);
+    /** Processes the buffer in place in blocks of blockSize; beforeBlock, when given, is called
+        with each block's first sample just before the block is processed (to set parameters). */
+    static void process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer, int blockSize,
+                         const std::function<void (int startSample)>& beforeBlock = {});
 
 private:
     std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier, juce::String& error);

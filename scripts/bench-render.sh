@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Speed of vexo1-render for the whole process (start, read, render, write), side by side with
+# a plain sox copy of the same file as the I/O baseline, in one run. Not a test: figures only.
+# 60 s of stereo 48 kHz pink noise at amount 1 (every stage active), best of RUNS runs each.
+# Wall time is what a user waits; CPU time (user + system) is what the job costs when other
+# work shares the cores.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+render="${VEXO_RENDER:-$root/build/tools/render/vexo1-render}"
+runs="${RUNS:-5}"
+seconds=60
+
+[ -x "$render" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
+for tool in sox /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "$tool missing: run scripts/setup.sh" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+sox -n -r 48000 -c 2 -b 24 "$work/in.wav" synth "$seconds" pinknoise vol 0.5
+
+# Prints "wall cpu" in seconds for the run with the least wall time.
+best() {
+    local bestWall="" bestCpu=""
+    for _ in $(seq "$runs"); do
+        /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null 2>&1
+        read -r wall user sys < "$work/time"
+        if [ -z "$bestWall" ] || awk -v a="$wall" -v b="$bestWall" 'BEGIN { exit !(a < b) }'; then
+            bestWall=$wall
+            bestCpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
+        fi
+    done
+    echo "$bestWall $bestCpu"
+}
+
+row() {
+    awk -v name="$1" -v wall="$2" -v cpu="$3" -v s="$seconds" 'BEGIN {
+        printf "%-32s %7.2f s wall %7.0f x realtime   %7.2f s CPU %7.0f x realtime\n",
+               name, wall, s / (wall > 0 ? wall : 0.01), cpu, s / (cpu > 0 ? cpu : 0.01) }'
+}
+
+echo "60 s stereo 48 kHz 24-bit pink noise, best of $runs, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
+row "sox copy (I/O baseline)" $(best sox "$work/in.wav" "$work/copy.wav")
+row "vexo1-render --amount 1" $(best "$render" "$work/in.wav" -o "$work/out.wav" --amount 1 -q)
+row "vexo1-render --amount 0" $(best "$render" "$work/in.wav" -o "$work/out.wav" --amount 0 -q)
+row "vexo1-render --amount 1 --png" $(best "$render" "$work/in.wav" -o "$work/out.wav" --amount 1 --png "$work/out.png" -q)

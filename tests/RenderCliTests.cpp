@@ -1,0 +1,267 @@
+// vexo1-render as a user runs it: exit status, one-line errors, no partial output, bad inputs.
+
+#include "RenderTestSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+    using RenderTestSupport::Run;
+
+    Run render (const juce::File& folder, const juce::StringArray& args)
+    {
+        return RenderTestSupport::runRenderer (folder, args, 60000);
+    }
+
+    using Generator = std::function<float (int channel, int index)>;
+
+    void writeAudio (const juce::File& file, int channels, double rate, int length, int bits, const Generator& sample)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+        ASSERT_NE (format, nullptr);
+
+        file.deleteFile();
+        auto stream = file.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), rate, (unsigned int) channels, bits, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+
+        juce::AudioBuffer<float> buffer (channels, juce::jmax (1, length));
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (ch, i, sample (ch, i));
+        if (length > 0)
+        {
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, length));
+        }
+    }
+
+    float tone (int channel, int index) { return 0.4f * std::sin (0.05f * (float) index + (float) channel); }
+
+    struct Audio
+    {
+        int channels = 0;
+        double rate = 0.0;
+        int bits = 0;
+        juce::AudioBuffer<float> samples;
+    };
+
+    Audio readAudio (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        Audio a;
+        if (reader == nullptr)
+            return a;
+
+        a.channels = (int) reader->numChannels;
+        a.rate = reader->sampleRate;
+        a.bits = (int) reader->bitsPerSample;
+        a.samples.setSize (a.channels, (int) reader->lengthInSamples);
+        reader->read (&a.samples, 0, (int) reader->lengthInSamples, 0, true, true);
+        return a;
+    }
+
+    bool allFinite (const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                if (! std::isfinite (b.getSample (ch, i)))
+                    return false;
+        return true;
+    }
+
+    class RenderCli : public testing::Test
+    {
+    protected:
+        juce::TemporaryFile folderHolder;
+        juce::File folder;
+
+        void SetUp() override
+        {
+            folder = folderHolder.getFile();
+            ASSERT_TRUE (folder.createDirectory());
+            writeAudio (folder.getChildFile ("stereo.wav"), 2, 48000.0, 4800, 24, tone);
+        }
+
+        void TearDown() override { folder.deleteRecursively(); }
+
+        juce::StringArray filesInFolder() const
+        {
+            juce::StringArray names;
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+                names.add (f.getFileName());
+            names.sort (false);
+            return names;
+        }
+    };
+}
+
+TEST_F (RenderCli, FailsWithOneLineAndLeavesNoOutput)
+{
+    folder.getChildFile ("notes.wav").replaceWithText ("not audio at all");
+    folder.getChildFile ("bad.csv").replaceWithText ("time,amount\n0,0\n1,2\n");
+    folder.getChildFile ("junk.state").replaceWithText ("<PARAMETERS/>");
+    writeAudio (folder.getChildFile ("three.wav"), 3, 48000.0, 100, 16, tone);
+    writeAudio (folder.getChildFile ("slow.wav"), 2, 4000.0, 100, 16, tone);
+    const auto before = filesInFolder();
+
+    struct Row { const char* args; int exitCode; const char* message; };
+    const Row rows[] = {
+        { "missing.wav -o out.wav", 1, "cannot open missing.wav: no such file" },
+        { "notes.wav -o out.wav", 1, "cannot read notes.wav: not a WAV, AIFF or FLAC file, or damaged" },
+        { "stereo.wav -o out.mp3", 1, "unknown output format \".mp3\"" },
+        { "stereo.wav -o out", 1, "unknown output format" },
+        { "stereo.wav -o out.wav --preset Loudest", 2, "unknown preset \"Loudest\" (valid: \"Signature\"" },
+        { "stereo.wav -o out.wav --amount 2", 2, "amount 2 is out of range 0..1" },
+        { "stereo.wav -o out.wav --amount x", 2, "amount 'x' is not a number" },
+        { "stereo.wav -o out.wav --automation bad.csv", 1, "bad.csv: line 3: amount 2 is out of range 0..1" },
+        { "stereo.wav -o out.wav --automation none.csv", 1, "cannot read automation none.csv: no such file" },
+        { "stereo.wav -o /proc/vexo1-out.wav", 1, "cannot write /proc/vexo1-out.wav" },
+        { "stereo.wav -o nowhere/out.wav", 1, "no such folder" },
+        { "stereo.wav -o out.wav --png /proc/vexo1.png", 1, "cannot write /proc/vexo1.png" },
+        { "three.wav -o out.wav", 1, "3 channels (mono or stereo only)" },
+        { "slow.wav -o out.wav", 1, "sample rate 4000 Hz is outside 8000..384000 Hz" },
+        { "stereo.wav -o out.flac --bits 32", 1, "FLAC file cannot store 32-bit float samples; use --bits 16 or 24" },
+        { "stereo.wav -o out.wav --mono-out", 1, "--mono-out needs a mono input" },
+        { "stereo.wav -o out.wav --state junk.state", 1, "not a Vexo1 state blob" },
+        { "stereo.wav -o out.wav --state none.state", 1, "cannot read state none.state" },
+        { "stereo.wav", 2, "no output" },
+    };
+
+    for (const auto& r : rows)
+    {
+        const auto run = render (folder, juce::StringArray::fromTokens (r.args, " ", ""));
+        SCOPED_TRACE (r.args);
+        EXPECT_EQ (run.exitCode, r.exitCode) << run.output;
+        EXPECT_TRUE (run.output.startsWith ("vexo1-render: ")) << run.output;
+        EXPECT_TRUE (run.output.contains (r.message)) << run.output;
+        EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << run.output;
+        EXPECT_EQ (filesInFolder(), before) << "left " << filesInFolder().joinIntoString (" ");
+    }
+}
+
+TEST_F (RenderCli, RendersAwkwardInputsWithoutFailing)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Row
+    {
+        const char* name;
+        int channels;
+        double rate;
+        int length;
+        int bits;
+        Generator sample;
+        const char* extraArgs;
+        int outChannels;
+    };
+
+    const Row rows[] = {
+        { "empty.wav", 2, 48000.0, 0, 16, tone, "", 2 },
+        { "one.wav", 2, 48000.0, 1, 24, tone, "", 2 },
+        { "low.wav", 2, 8000.0, 8000, 16, tone, "", 2 },
+        { "high.wav", 2, 384000.0, 38400, 24, tone, "", 2 },
+        { "mono.wav", 1, 44100.0, 4410, 16, tone, "", 2 },
+        { "mono-kept.wav", 1, 44100.0, 4410, 16, tone, "--mono-out", 1 },
+        { "nan.wav", 2, 48000.0, 4800, 32, [nan] (int, int i) { return i % 7 == 3 ? nan : tone (0, i); }, "", 2 },
+        { "empty-tail.wav", 1, 22050.0, 0, 16, tone, "--tail", 2 },
+    };
+
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.name);
+        const auto in = folder.getChildFile (r.name);
+        writeAudio (in, r.channels, r.rate, r.length, r.bits, r.sample);
+
+        juce::StringArray args { r.name, "-o", "out.wav", "--amount", "1", "--png", "out.png", "-q" };
+        args.addTokens (r.extraArgs, " ", "");
+        args.removeEmptyStrings();
+        const auto run = render (folder, args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.output, "");
+
+        const auto out = readAudio (folder.getChildFile ("out.wav"));
+        const bool tail = juce::String (r.extraArgs).contains ("--tail");
+        EXPECT_EQ (out.channels, r.outChannels);
+        EXPECT_EQ (out.rate, r.rate);
+        EXPECT_EQ (out.bits, r.bits);
+        EXPECT_EQ (out.samples.getNumSamples(), r.length + (tail ? (int) std::ceil (1.4 * r.rate) : 0));
+        EXPECT_TRUE (allFinite (out.samples));
+
+        const auto png = juce::ImageFileFormat::loadFrom (folder.getChildFile ("out.png"));
+        EXPECT_EQ (png.getWidth(), 1280);
+        EXPECT_EQ (png.getHeight(), 720);
+    }
+}
+
+TEST_F (RenderCli, ChoosesTheBitDepthFromTheInputOrTheOption)
+{
+    writeAudio (folder.getChildFile ("float.wav"), 2, 48000.0, 480, 32, tone);
+
+    struct Row { const char* args; int bits; };
+    for (const Row& r : { Row { "stereo.wav -o out.wav", 24 }, Row { "float.wav -o out.wav", 32 },
+                          Row { "float.wav -o out.flac", 24 }, Row { "float.wav -o out.aiff", 24 },
+                          Row { "stereo.wav -o out.flac -b 16", 16 }, Row { "stereo.wav -o out.wav --bits 32", 32 },
+                          Row { "out.flac -o again.aiff", 16 }, Row { "again.aiff -o again.flac", 16 } })
+    {
+        const auto args = juce::StringArray::fromTokens (r.args, " ", "");
+        const auto run = render (folder, args);
+        ASSERT_EQ (run.exitCode, 0) << r.args << ": " << run.output;
+        EXPECT_EQ (readAudio (folder.getChildFile (args[2])).bits, r.bits) << r.args;
+    }
+}
+
+TEST_F (RenderCli, SavedStateRendersLikeTheOptionsItCameFrom)
+{
+    const auto withOptions = render (folder, { "stereo.wav", "-o", "a.wav", "--preset", "Sub Rise", "--mode", "soft", "--amount", "0.6", "--save-state", "sub.vexo1" });
+    ASSERT_EQ (withOptions.exitCode, 0) << withOptions.output;
+    ASSERT_TRUE (folder.getChildFile ("sub.vexo1").existsAsFile());
+
+    const auto fromState = render (folder, { "stereo.wav", "-o", "b.wav", "--state", "sub.vexo1" });
+    ASSERT_EQ (fromState.exitCode, 0) << fromState.output;
+
+    // And a state written without rendering anything.
+    const auto stateOnly = render (folder, { "--preset", "sub rise", "--mode", "Soft", "--amount", "0.6", "--save-state", "only.vexo1" });
+    ASSERT_EQ (stateOnly.exitCode, 0) << stateOnly.output;
+    ASSERT_EQ (render (folder, { "stereo.wav", "-o", "c.wav", "--state", "only.vexo1" }).exitCode, 0);
+
+    const auto a = readAudio (folder.getChildFile ("a.wav"));
+    for (const char* name : { "b.wav", "c.wav" })
+    {
+        const auto other = readAudio (folder.getChildFile (name));
+        ASSERT_EQ (other.samples.getNumSamples(), a.samples.getNumSamples());
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.samples.getNumSamples(); ++i)
+                ASSERT_EQ (other.samples.getSample (ch, i), a.samples.getSample (ch, i)) << name << " ch " << ch << " sample " << i;
+    }
+
+    // The amount really did something, so the comparison means something.
+    const auto input = readAudio (folder.getChildFile ("stereo.wav"));
+    double difference = 0.0;
+    for (int i = 0; i < input.samples.getNumSamples(); ++i)
+        difference += std::abs (a.samples.getSample (0, i) - input.samples.getSample (0, i));
+    EXPECT_GT (difference, 1.0);
+}
+
+TEST_F (RenderCli, AnswersHelpVersionAndPresetList)
+{
+    struct Row { const char* arg; const char* text; };
+    for (const Row& r : { Row { "--version", "vexo1-render 1.0.60 Beta" }, Row { "--help", "usage: vexo1-render" },
+                          Row { "--list-presets", "Top End     High-focused, airy lift." } })
+    {
+        const auto run = render (folder, { r.arg });
+        EXPECT_EQ (run.exitCode, 0) << r.arg;
+        EXPECT_TRUE (run.output.contains (r.text)) << run.output;
+    }
+}

@@ -1,0 +1,205 @@
+// vexo1-render against the built VST3 and LV2 bundles: the same input, settings and amount
+// automation, driven block by block through JUCE's plug-in hosting, must give the same
+// samples as the renderer's file.
+
+#include "AmountAutomation.h"
+#include "DemoLoop.h"
+#include "PluginHost.h"
+#include "RenderTestSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    enum class Format { vst3, lv2 };
+    enum class Input { stereoFile, monoFile, demo };
+
+    struct Case
+    {
+        const char* name;
+        Input input;
+        const char* args;                 // the renderer's settings
+        float preset, mode, field, range; // the same settings as plain parameter values
+        const char* automationCsv;        // written to auto.csv when set
+        const char* ramp;                 // or a ramp, or (neither) the demo's build-up
+        int blockSize;
+        bool tail;
+    };
+
+    const Case cases[] = {
+        { "StereoCsvTail", Input::stereoFile, "--preset Tension --mode soft --field stereo --range mid --automation auto.csv --block 256 --tail",
+          4, 1, 2, 2, "time,amount\n0,0\n0.4,0.3\n1.2,1\n1.25,0.2\n2.5,0.9\n", nullptr, 256, true },
+        { "MonoPresetRamp", Input::monoFile, "--preset \"Sub Rise\" --ramp 0:1@0.5s-1.5s --block 300",
+          6, 0, 1, 1, nullptr, "0:1@0.5s-1.5s", 300, false },
+        { "Demo", Input::demo, "", 0, 0, 0, 0, nullptr, nullptr, 512, false },
+    };
+
+    void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
+    void PrintTo (Format f, std::ostream* os) { *os << (f == Format::vst3 ? "VST3" : "LV2"); }
+
+    juce::AudioBuffer<float> makeInput (Input input, double& sampleRate)
+    {
+        if (input == Input::demo)
+        {
+            const DemoLoop demo (48000.0);
+            sampleRate = demo.getSampleRate();
+            juce::AudioBuffer<float> b (2, (int) demo.getLengthInSamples());
+            demo.render (b.getWritePointer (0), b.getWritePointer (1), 0, b.getNumSamples());
+            return b;
+        }
+
+        sampleRate = input == Input::monoFile ? 44100.0 : 48000.0;
+        const int channels = input == Input::monoFile ? 1 : 2;
+        juce::Random random (11);
+        juce::AudioBuffer<float> b (channels, (int) (sampleRate * (channels == 1 ? 2.0 : 3.0)));
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                b.setSample (ch, i, 0.3f * std::sin (0.031f * (float) i * (float) (ch + 1)) + 0.2f * (random.nextFloat() - 0.5f));
+        return b;
+    }
+
+    bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
+    {
+        auto stream = file.createOutputStream();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release();
+        return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    juce::AudioBuffer<float> readWav (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        juce::AudioBuffer<float> b;
+        if (reader != nullptr)
+        {
+            b.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+            reader->read (&b, 0, b.getNumSamples(), 0, true, true);
+        }
+        return b;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadBuilt (Format format)
+    {
+        static PluginHost host;
+        juce::String error;
+        auto plugin = format == Format::vst3
+                          ? host.loadVst3 (juce::File (VEXO_VST3_BUNDLE), error)
+                          : host.loadLv2 (VEXO_LV2_URI, juce::FileSearchPath (juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName()), error);
+        EXPECT_NE (plugin, nullptr) << error;
+        return plugin;
+    }
+
+    AmountAutomation automationFor (const Case& c, double inputSeconds)
+    {
+        AmountAutomation a;
+        if (c.automationCsv != nullptr)
+            EXPECT_EQ (AmountAutomation::parseCsv (c.automationCsv, a), "");
+        else if (c.ramp != nullptr)
+            EXPECT_EQ (AmountAutomation::parseRamp (c.ramp, inputSeconds, a), "");
+        else
+            a = DemoLoop::getBuildUp();
+        return a;
+    }
+
+    /** The plug-in as a host drives it: settings first, then per block the amount, then the block. */
+    juce::AudioBuffer<float> renderHosted (Format format, const Case& c, const juce::AudioBuffer<float>& input, double sampleRate)
+    {
+        auto plugin = loadBuilt (format);
+        if (plugin == nullptr)
+            return {};
+
+        // An LV2 bundle has fixed stereo ports: a mono input goes in on both, which is what the
+        // processor's mono-in/stereo-out layout does with it.
+        const int inputs = format == Format::lv2 ? 2 : input.getNumChannels();
+        EXPECT_TRUE (PluginHost::prepare (*plugin, inputs, 2, sampleRate, c.blockSize));
+
+        // LV2 carries no tail length: take the one the VST3 reports (and check it there).
+        constexpr double tailSeconds = 1.4;
+        if (format == Format::vst3)
+        {
+            EXPECT_EQ (plugin->getTailLengthSeconds(), tailSeconds);
+        }
+        const int tail = c.tail ? (int) std::ceil (tailSeconds * sampleRate) : 0;
+        juce::AudioBuffer<float> buffer (2, input.getNumSamples() + tail);
+        buffer.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            if (ch < input.getNumChannels() || inputs == 2)
+                buffer.copyFrom (ch, 0, input, juce::jmin (ch, input.getNumChannels() - 1), 0, input.getNumSamples());
+
+        PluginHost::setPlainValue (*plugin, "Preset", c.preset);
+        PluginHost::setPlainValue (*plugin, "Mode", c.mode);
+        PluginHost::setPlainValue (*plugin, "Field", c.field);
+        PluginHost::setPlainValue (*plugin, "Range", c.range);
+
+        const auto automation = automationFor (c, input.getNumSamples() / sampleRate);
+        PluginHost::process (*plugin, buffer, c.blockSize, [&] (int start)
+                             { PluginHost::setPlainValue (*plugin, "Amount", automation.valueAt ((double) start / sampleRate)); });
+        return buffer;
+    }
+
+    class RenderEquivalence : public testing::TestWithParam<std::tuple<Format, Case>> {};
+}
+
+TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
+{
+    const auto [format, c] = GetParam();
+
+    juce::TemporaryFile folderHolder;
+    const auto folder = folderHolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    double sampleRate = 0.0;
+    const auto input = makeInput (c.input, sampleRate);
+
+    juce::StringArray command;
+    if (c.input != Input::demo)
+    {
+        ASSERT_TRUE (writeFloatWav (folder.getChildFile ("in.wav"), input, sampleRate));
+        command.add ("in.wav");
+    }
+    if (c.automationCsv != nullptr)
+        folder.getChildFile ("auto.csv").replaceWithText (c.automationCsv);
+
+    command.addTokens (c.args, " ", "\"");
+    command.removeEmptyStrings();
+    for (auto& a : command)
+        a = a.unquoted();
+    command.addArray ({ "-o", "out.wav", "--bits", "32", "-q" });
+
+    const auto run = RenderTestSupport::runRenderer (folder, command);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto rendered = readWav (folder.getChildFile ("out.wav"));
+    const auto hosted = renderHosted (format, c, input, sampleRate);
+    folder.deleteRecursively();
+
+    ASSERT_EQ (rendered.getNumChannels(), 2);
+    ASSERT_EQ (hosted.getNumSamples(), rendered.getNumSamples());
+
+    double difference = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = 0; i < rendered.getNumSamples(); ++i)
+        {
+            ASSERT_EQ (rendered.getSample (ch, i), hosted.getSample (ch, i)) << "ch " << ch << " sample " << i;
+            if (i < input.getNumSamples())
+                difference += std::abs (rendered.getSample (ch, i) - input.getSample (juce::jmin (ch, input.getNumChannels() - 1), i));
+        }
+    }
+
+    // The automation reached the effect: the output is not the input passed through.
+    EXPECT_GT (difference, 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, RenderEquivalence,
+                          testing::Combine (testing::Values (Format::vst3, Format::lv2), testing::ValuesIn (cases)),
+                          [] (const auto& test)
+                          {
+                              return std::string (std::get<0> (test.param) == Format::vst3 ? "VST3_" : "LV2_") + std::get<1> (test.param).name;
+                          });

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AmountAutomation.h"
+#include "RenderOptions.h"
+
+#include <atomic>
+#include <optional>
+
+class VexoAudioProcessor;
+class RenderSource;
+
+/** The render job: opens the input and every output first, drives the plug-in's own
+    processor block by block with the amount set before each block, then renames the outputs
+    into place. Any failure leaves no output behind. */
+class Renderer
+{
+public:
+    struct Failure
+    {
+        juce::String message;
+        int exitCode = 1;
+    };
+
+    explicit Renderer (const RenderOptions& options);
+    ~Renderer();
+
+    /** Runs the job; returns nothing on success. */
+    std::optional<Failure> run (const std::atomic<bool>& interrupted);
+
+    /** The exit status for an interrupted render (128 + SIGINT). */
+    static constexpr int interruptedExitCode = 130;
+
+private:
+    juce::String buildAutomation (const RenderSource& source, VexoAudioProcessor& processor, AmountAutomation& automation);
+
+    RenderOptions options;
+};

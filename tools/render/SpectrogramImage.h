@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Spectrogram.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Paints a Spectrogram: log-frequency axis, dB colours, time in seconds, the amount curve over
+    it and a legend with the settings. */
+namespace SpectrogramImage
+{
+    constexpr int width = 1280;
+    constexpr int height = 720;
+
+    /** Where the spectrogram goes: one column per pixel, one row per pixel. */
+    juce::Rectangle<int> getPlotArea();
+
+    /** The lowest and highest levels of the colour scale, in dB. */
+    constexpr float floorDb = -110.0f;
+    constexpr float ceilingDb = 0.0f;
+
+    juce::Image paint (const Spectrogram& spectrogram, const juce::String& title, const juce::String& settings);
+
+    /** Writes the picture as PNG; false when the stream refuses it. */
+    bool writePng (const juce::Image& image, juce::OutputStream& stream);
+}
