@@ -109,8 +109,9 @@ namespace
                 }
                 else if (startsWith ("<?"))
                 {
-                    if (! skipPast ("?>", 2))
-                        return false;
+                    // Inside an element the parser skips a processing instruction, sees text,
+                    // steps back to before the instruction and skips it again, for ever.
+                    return false;
                 }
                 else if (startsWith ("</"))
                 {
