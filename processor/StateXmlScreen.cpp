@@ -230,6 +230,33 @@ namespace
             return true;
         }
 
+        /** A value tree decodes a "base64:" value "size.data" into a block of the stated size,
+            whatever the data: "2000000000.A" would allocate 2 GB. The size may not exceed the
+            value's own length, and no reference may spell digits or the dot. */
+        static bool isBoundedBinary (const unsigned char* value, size_t length, size_t pieces) noexcept
+        {
+            if (pieces != 1)
+                return false;
+
+            const auto* dot = static_cast<const unsigned char*> (std::memchr (value, '.', length));
+            if (dot == nullptr)
+                return true; // not decoded: stays text
+
+            const auto digits = (size_t) (dot - value);
+            if (digits == 0 || digits > 7)
+                return false;
+
+            size_t size = 0;
+            for (size_t i = 0; i < digits; ++i)
+            {
+                if (value[i] < '0' || value[i] > '9')
+                    return false;
+                size = size * 10 + (size_t) (value[i] - '0');
+            }
+
+            return size <= length;
+        }
+
         static bool sameName (const unsigned char* a, size_t aLength, const unsigned char* b, size_t bLength) noexcept
         {
             return aLength == bLength && std::memcmp (a, b, aLength) == 0;
@@ -269,7 +296,8 @@ namespace
 
                 // A value tree reads "base64:x" as property "x": names must differ without that prefix too.
                 Name name { s + nameStart, nameLength };
-                if (nameLength > 7 && std::memcmp (name.text, "base64:", 7) == 0)
+                const bool binary = nameLength > 7 && std::memcmp (name.text, "base64:", 7) == 0;
+                if (binary)
                     name = { name.text + 7, nameLength - 7 };
 
                 for (int i = 0; i < count; ++i)
@@ -313,6 +341,9 @@ namespace
                 // Each piece is appended by copying the whole value so far.
                 appendCost += pieces * (pos - valueStart);
                 if (appendCost > maximumAppendCost)
+                    return false;
+
+                if (binary && ! isBoundedBinary (s + valueStart, pos - valueStart, pieces))
                     return false;
 
                 ++pos;

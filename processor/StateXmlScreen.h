@@ -7,7 +7,7 @@
     The parser recurses once per element level, expands entities from an inline document type
     declaration, steps past the end of its text on a character reference that is cut off or on a
     UTF-8 sequence that is cut off, loops for ever on a processing instruction followed by text
-    inside an element, and grows attribute values one reference at a time (each
+    inside an element, lets a "base64:" attribute ask for a block of any size, and grows attribute values one reference at a time (each
     append copies the whole value). A hostile blob could therefore overflow the stack, read out
     of bounds, or take seconds and much memory. The screen accepts only texts that are valid
     UTF-8 and whose first element is well-formed XML within the limits below; for those the
@@ -33,7 +33,8 @@ namespace StateXmlScreen
         after white space, comments and processing instructions, with one well-formed element
         (no document type declaration, quoted attribute values, unique attribute names, only
         complete character and entity references, no processing instruction inside it: the
-        parser loops for ever on one followed by text) that stays within the limits. What follows
+        parser loops for ever on one followed by text; a "base64:" value states no size above
+        its own length) that stays within the limits. What follows
         the first element is never parsed and is not checked. */
     bool isAcceptable (const char* text, size_t length) noexcept;
 }

@@ -344,6 +344,9 @@ TEST (State, ScreenRefusesWhatThePlainParserWouldMishandle)
         { "decimal reference of 13 digits", "<r x=\"&#1234567890123;\"/>", false },
         { "hex reference of 9 digits", "<r x=\"&#x123456789;\"/>", false },
         { "base64 twin", "<r base64:x=\"AA==\" x=\"1\"/>", false },
+        { "binary value of its own size", "<r base64:x=\"3.AAAA\"/>", true },
+        { "binary value claiming 2 GB", "<r base64:x=\"2000000000.A\"/>", false },
+        { "binary size spelled by references", "<r base64:x=\"&#50;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#46;A\"/>", false },
         { "space before the name", "< r/>", false },
         { "nothing after the element is read", "<r/><<&", true },
     };
