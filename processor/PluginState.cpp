@@ -6,8 +6,10 @@
 #include "FactoryPresets.h"
 #include "StateXmlScreen.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -77,6 +79,38 @@ namespace
             return {};
 
         return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+    }
+
+    /** A stored value as a number: text is read as a decimal number (leading white space, a sign,
+        "nan" and "inf" included); text that is no number reads as 0. Locale-independent, and
+        without the framework's reader, whose exponent overflows a signed integer on long input.
+        A number beyond the double range reads as infinite, one below it as 0. */
+    double readNumber (const juce::var& value)
+    {
+        if (! value.isString())
+            return (double) value;
+
+        const auto text = value.toString();
+        const auto* start = text.getCharPointer().findEndOfWhitespace().getAddress();
+        const auto* end = start + std::strlen (start);
+        const bool negative = *start == '-';
+        if (*start == '+' && start[1] != '-')
+            ++start;
+
+        double result = 0.0;
+        const auto [next, error] = std::from_chars (start, end, result);
+        if (error == std::errc::invalid_argument)
+            return 0.0;
+
+        if (error == std::errc::result_out_of_range)
+        {
+            const auto* e = std::find_if (start, next, [] (char c) { return c == 'e' || c == 'E'; });
+            const bool tiny = e != next && e + 1 != next && e[1] == '-';
+            const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            return negative ? -magnitude : magnitude;
+        }
+
+        return result;
     }
 
     /** "stateSchema" as an integer: leading white space, an optional sign, digits; anything
@@ -184,7 +218,7 @@ void VexoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         }
         else
         {
-            auto value = (float) (double) child.getProperty (valueProperty, (double) defaultValue);
+            auto value = child.hasProperty (valueProperty) ? (float) readNumber (child[valueProperty]) : defaultValue;
             if (! std::isfinite (value))
                 value = defaultValue;
 

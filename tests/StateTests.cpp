@@ -128,6 +128,8 @@ namespace
             { "range 1.5", wrap (state ("", five ("0", "0", "0", "0", "1.5"))), true, { 0.0f, 0, 0, 0, 2 } },
             { "non-finite values", wrap (state ("", five ("nan", "inf", "-inf", "1e999", "NaN"))), true, { 0.0f, 0, 0, 0, 0 } },
             { "text that is no number", wrap (state ("", five ("loud", "x", "y", "z", "w"))), true, { 0.0f, 0, 0, 0, 0 } },
+            { "numbers as people write them", wrap (state ("", five (" +0.5", "1e0", " 3.0e+0x", "-0", "2.9999999999999999999999"))), true, { 0.5f, 1, 3, 0, 3 } },
+            { "exponents beyond any range", wrap (state ("", five ("1e-99999999999", "1e99999999999", "5", "-1e99999999999", "2"))), true, { 0.0f, 0, 5, 0, 2 } },
             { "presetId air", wrap (state ("presetId=\"  air \"", five ("0.25", "1", "0", "2", "1"))), true, { 0.25f, 1, 2, 2, 1 } },
             { "presetId unknown", wrap (state ("presetId=\"Unknown\"", five ("0.25", "1", "4", "2", "1"))), true, { 0.25f, 1, 4, 2, 1 } },
             { "stray Amount", wrap (state ("", param ("Amount", "0.9") + param ("mode", "1") + param ("preset", "5") + param ("field", "2") + param ("range", "1"))), true, { 0.0f, 1, 5, 2, 1 } },
