@@ -30,6 +30,7 @@ VexoAudioProcessor::VexoAudioProcessor()
     presetHandle = state.getRawParameterValue (VexoParameters::preset);
     fieldHandle = state.getRawParameterValue (VexoParameters::field);
     rangeHandle = state.getRawParameterValue (VexoParameters::range);
+    lastBlockParameters = readParameters();
 }
 
 VexoAudioProcessor::~VexoAudioProcessor() = default;
@@ -66,6 +67,34 @@ VexoAudioProcessor::BlockParameters VexoAudioProcessor::readParameters() const n
     return p;
 }
 
+VexoAudioProcessor::BlockParameters VexoAudioProcessor::readBlockParameters() noexcept
+{
+    // A state restore writes the five values one after the other. It brackets them with two
+    // steps of the sequence, so a read that starts on an odd sequence or ends on a different one
+    // may have seen a mix: the block then keeps the previous block's values. No lock, no retry;
+    // the next block reads again.
+    const auto before = restoreSequence.load (std::memory_order_acquire);
+    if ((before & 1) != 0)
+        return lastBlockParameters;
+
+    const auto p = readParameters();
+    std::atomic_thread_fence (std::memory_order_acquire);
+    if (restoreSequence.load (std::memory_order_relaxed) != before)
+        return lastBlockParameters;
+
+    // The first block on a restored state starts from a cleared engine, even when the restore's
+    // reset request was taken by a block that still ran on the old values.
+    if (before != lastRestoreSequence)
+    {
+        lastRestoreSequence = before;
+        resetRequested.store (false);
+        engine.reset();
+    }
+
+    lastBlockParameters = p;
+    return p;
+}
+
 void VexoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     // Flush denormals for the whole block: decaying filter and echo tails would otherwise
@@ -86,7 +115,7 @@ void VexoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (numInputs == 1 && numOutputs == 2 && buffer.getNumChannels() >= 2 && numSamples > 0)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
-    const auto p = readParameters();
+    const auto p = readBlockParameters();
     if (engine.setParameters (p.amount, p.soft, p.preset, p.field, p.range))
         return;
 

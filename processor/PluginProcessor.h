@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 /** The plug-in: frames every block around the engine and owns the parameters and the state. */
 class VexoAudioProcessor : public juce::AudioProcessor
@@ -60,6 +61,9 @@ public:
 
     const VexoEngine& getEngine() const noexcept { return engine; }
 
+    /** The values the last processed block handed to the engine. Audio thread only (tests). */
+    const BlockParameters& getLastBlockParameters() const noexcept { return lastBlockParameters; }
+
     /** Blobs larger than this are ignored whole. */
     static constexpr int maximumStateSize = 1048576;
 
@@ -75,6 +79,17 @@ private:
     std::atomic<float>* rangeHandle = nullptr;
 
     std::atomic<bool> resetRequested { false };
+
+    /** Odd while a state restore writes the parameters; each adopted restore adds 2. */
+    std::atomic<uint64_t> restoreSequence { 0 };
+    /** Keeps concurrent restores from interleaving their sequence steps (never the audio thread). */
+    std::mutex restoreLock;
+
+    // Audio thread only.
+    BlockParameters lastBlockParameters;
+    uint64_t lastRestoreSequence = 0;
+
+    BlockParameters readBlockParameters() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexoAudioProcessor)
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configure and build everything into build/ (Release). Extra arguments go to CMake's configure step.
+# VEXO_BUILD_DIR picks another tree, VEXO_BUILD_TARGETS (space-separated) builds only those targets.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXO_BUILD_DIR:-$root/build}"
@@ -9,4 +10,6 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for t in ${VEXO_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"

@@ -8,3 +8,17 @@ build="$root/build"
 "$root/scripts/build.sh"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 900
+
+# Sanitizer builds: each in its own tree (sharing ccache), building only its targets and running
+# only the tests with its CTest label. Add a row, or label more tests, to widen one.
+sanitized () # tree label "targets" cmake-arguments...
+{
+    local tree="$root/build-$1" label="$2" targets="$3"
+    shift 3
+    VEXO_BUILD_DIR="$tree" VEXO_BUILD_TARGETS="$targets" "$root/scripts/build.sh" "$@"
+    (cd "$tree" && ctest --output-on-failure -L "$label" --timeout 900)
+}
+
+sanitized tsan concurrency "vexo_concurrency_tests" -DVEXO_SANITIZE=thread
+sanitized fuzz fuzz "vexo_state_fuzzer" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DVEXO_SANITIZE=fuzzer-no-link,address,undefined -DVEXO_FUZZ=ON

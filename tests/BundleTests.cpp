@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace
 {
     enum class Format { vst3, lv2 };
@@ -168,6 +170,108 @@ TEST_P (BuiltBundle, StateSavedFromOneInstanceRestoresInAnother)
 
     EXPECT_NEAR (PluginHost::findParameter (*second, "Amount")->getValue(), 0.42f, 1e-6f);
     EXPECT_NEAR (PluginHost::findParameter (*second, "Preset")->getValue(), 6.0f / 7.0f, 1e-6f);
+}
+
+namespace
+{
+    /** The plug-in's own blob at the start of a block (the VST3 wrapper may append its own data). */
+    juce::MemoryBlock ownBlobAtStart (const juce::MemoryBlock& block)
+    {
+        if (block.getSize() < 9)
+            return {};
+        const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+        return juce::MemoryBlock (block.getData(), juce::jmin ((size_t) length + 9, block.getSize()));
+    }
+
+    // JUCE's VST3 host state: XML with the component's stream in "IComponent" (JUCE's base64).
+    juce::MemoryBlock ownBlobFromVst3 (const juce::MemoryBlock& hostState)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        juce::MemoryBlock component;
+        if (xml != nullptr && xml->getChildByName ("IComponent") != nullptr)
+            component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+        return ownBlobAtStart (component);
+    }
+
+    juce::MemoryBlock vst3StateWith (const juce::MemoryBlock& hostState, const juce::MemoryBlock& ownBlob)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        juce::MemoryBlock result;
+        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+            return result;
+        auto* component = xml->getChildByName ("IComponent");
+        component->deleteAllChildElements();
+        component->addTextElement (ownBlob.toBase64Encoding());
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    // JUCE's LV2 host state: Turtle in which the wrapper's state is one string in JUCE's base64.
+    const std::regex lv2StateString { "\"([0-9]+\\.[A-Za-z0-9.+]+)\"" };
+
+    juce::MemoryBlock ownBlobFromLv2 (const juce::MemoryBlock& hostState)
+    {
+        const auto text = hostState.toString().toStdString();
+        std::smatch match;
+        juce::MemoryBlock blob;
+        if (std::regex_search (text, match, lv2StateString))
+            blob.fromBase64Encoding (juce::String (match[1].str()));
+        return blob;
+    }
+
+    juce::MemoryBlock lv2StateWith (const juce::MemoryBlock& hostState, const juce::MemoryBlock& ownBlob)
+    {
+        const auto text = hostState.toString().toStdString();
+        const auto replaced = std::regex_replace (text, lv2StateString, "\"" + ownBlob.toBase64Encoding().toStdString() + "\"",
+                                                  std::regex_constants::format_first_only);
+        return juce::MemoryBlock (replaced.data(), replaced.size());
+    }
+
+    juce::MemoryBlock ownBlobOf (Format f, juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        return f == Format::vst3 ? ownBlobFromVst3 (hostState) : ownBlobFromLv2 (hostState);
+    }
+
+    void restoreOwnBlob (Format f, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& ownBlob)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        const auto state = f == Format::vst3 ? vst3StateWith (hostState, ownBlob) : lv2StateWith (hostState, ownBlob);
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+        flush (plugin);
+    }
+}
+
+TEST (BuiltBundles, StateWrittenByOneFormatRestoresInTheOther)
+{
+    for (const auto& [from, to] : { std::pair { Format::vst3, Format::lv2 }, std::pair { Format::lv2, Format::vst3 } })
+    {
+        SCOPED_TRACE (std::string (nameOf (from)) + " to " + nameOf (to));
+        auto source = loadBuilt (from);
+        auto target = loadBuilt (to);
+        ASSERT_TRUE (source != nullptr && target != nullptr);
+
+        PluginHost::setPlainValue (*source, "Amount", 0.42f);
+        PluginHost::setPlainValue (*source, "Mode", 1.0f);
+        PluginHost::setPlainValue (*source, "Preset", 6.0f);
+        PluginHost::setPlainValue (*source, "Field", 2.0f);
+        PluginHost::setPlainValue (*source, "Range", 3.0f);
+        flush (*source);
+
+        const auto blob = ownBlobOf (from, *source);
+        ASSERT_GT (blob.getSize(), 9u);
+        EXPECT_EQ (juce::ByteOrder::littleEndianInt (blob.getData()), 0x21324356u);
+
+        restoreOwnBlob (to, *target, blob);
+        for (const char* name : { "Amount", "Mode", "Preset", "Field", "Range" })
+            EXPECT_NEAR (PluginHost::findParameter (*target, name)->getValue(),
+                         PluginHost::findParameter (*source, name)->getValue(), 1e-6f) << name;
+
+        // And the target writes the very same blob back.
+        EXPECT_EQ (ownBlobOf (to, *target), blob);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltBundle, testing::Values (Format::vst3, Format::lv2),

@@ -1,0 +1,358 @@
+// The state blob: what a save writes, which blobs a restore adopts after repair, which it
+// ignores whole, and that a save restores into a fresh instance byte for byte.
+
+#include "PluginProcessor.h"
+#include "StateXmlScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct Values
+    {
+        float amount, mode, preset, field, range;
+    };
+
+    Values valuesOf (VexoAudioProcessor& p)
+    {
+        auto& s = p.getValueTreeState();
+        return { s.getRawParameterValue ("amount")->load(), s.getRawParameterValue ("mode")->load(),
+                 s.getRawParameterValue ("preset")->load(), s.getRawParameterValue ("field")->load(),
+                 s.getRawParameterValue ("range")->load() };
+    }
+
+    void setPlain (VexoAudioProcessor& p, const char* id, float value)
+    {
+        auto* param = p.getValueTreeState().getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
+
+    /** A processor away from its defaults, set as the host would (no restore, no reset request). */
+    void setEdited (VexoAudioProcessor& p)
+    {
+        setPlain (p, "amount", 0.5f);
+        setPlain (p, "mode", 1.0f);
+        setPlain (p, "preset", 3.0f);
+        setPlain (p, "field", 1.0f);
+        setPlain (p, "range", 3.0f);
+    }
+
+    juce::MemoryBlock save (VexoAudioProcessor& p)
+    {
+        juce::MemoryBlock b;
+        p.getStateInformation (b);
+        return b;
+    }
+
+    /** Wraps text as the framework does: magic, length, text, a 0 byte. */
+    juce::MemoryBlock wrapAs (const std::string& text, int32_t storedLength, uint32_t magic = 0x21324356)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt ((int) magic);
+        out.writeInt (storedLength);
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock wrap (const std::string& text) { return wrapAs (text, (int32_t) text.size()); }
+
+    std::string param (const std::string& id, const std::string& value)
+    {
+        return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+    }
+
+    std::string state (const std::string& rootAttributes, const std::string& children, const std::string& tag = "PARAMETERS")
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + tag + (rootAttributes.empty() ? "" : " ") + rootAttributes + ">"
+               + children + "</" + tag + ">";
+    }
+
+    std::string five (const std::string& amount, const std::string& mode, const std::string& preset,
+                      const std::string& field, const std::string& range)
+    {
+        return param ("amount", amount) + param ("mode", mode) + param ("preset", preset) + param ("field", field)
+               + param ("range", range);
+    }
+
+    std::string repeated (const std::string& s, int times)
+    {
+        std::string r;
+        for (int i = 0; i < times; ++i)
+            r += s;
+        return r;
+    }
+
+    const std::string typical = five ("0.25", "1", "5", "2", "1");
+
+    struct Row
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+        bool adopted;
+        Values expected; // when adopted
+    };
+
+    constexpr Values edited { 0.5f, 1.0f, 3.0f, 1.0f, 3.0f };
+
+    std::vector<Row> rows()
+    {
+        auto big = wrap (state ("stateSchema=\"2\"", typical));
+        big.setSize ((size_t) VexoAudioProcessor::maximumStateSize + 1, true);
+
+        // Exactly 1 MiB: the text is padded with a comment and still adopted.
+        const auto plain = state ("", typical);
+        auto padded = "<!--" + std::string ((size_t) VexoAudioProcessor::maximumStateSize - 9 - plain.size() - 7, '-') + "-->" + plain;
+
+        auto truncated = wrap (state ("", typical));
+        truncated.setSize (truncated.getSize() - 20);
+
+        auto headerOnly = wrap ("");
+        headerOnly.setSize (8);
+
+        return {
+            // Adopted, with repair.
+            { "typical", wrap (state ("stateSchema=\"2\" presetId=\"Impulse\"", typical)), true, { 0.25f, 1, 5, 2, 1 } },
+            { "schema 1", wrap (state ("stateSchema=\"1\"", typical)), true, { 0.25f, 1, 5, 2, 1 } },
+            { "no schema", wrap (state ("", typical)), true, { 0.25f, 1, 5, 2, 1 } },
+            { "schema with space and sign", wrap (state ("stateSchema=\" +2\"", typical)), true, { 0.25f, 1, 5, 2, 1 } },
+            { "lower-case root", wrap (state ("", typical, "parameters")), true, { 0.25f, 1, 5, 2, 1 } },
+            { "exactly 1 MiB", wrap (padded), true, { 0.25f, 1, 5, 2, 1 } },
+            { "stored length beyond the blob", wrapAs (state ("", typical), 1 << 30), true, { 0.25f, 1, 5, 2, 1 } },
+            { "missing range", wrap (state ("", param ("amount", "0.25") + param ("mode", "1") + param ("preset", "5") + param ("field", "2"))), true, { 0.25f, 1, 5, 2, 0 } },
+            { "range without value", wrap (state ("", param ("amount", "0.25") + param ("mode", "1") + param ("preset", "5") + param ("field", "2") + "<PARAM id=\"range\"/>")), true, { 0.25f, 1, 5, 2, 0 } },
+            { "amount 1.7", wrap (state ("", five ("1.7", "0", "0", "0", "0"))), true, { 1.0f, 0, 0, 0, 0 } },
+            { "amount -3", wrap (state ("", five ("-3", "0", "0", "0", "0"))), true, { 0.0f, 0, 0, 0, 0 } },
+            { "amount 0.12345", wrap (state ("", five ("0.12345", "0", "0", "0", "0"))), true, { 0.123f, 0, 0, 0, 0 } },
+            { "preset 9, field -1, mode 0.6, range 2.5", wrap (state ("", five ("0", "0.6", "9", "-1", "2.5"))), true, { 0.0f, 1, 7, 0, 2 } },
+            { "range 1.5", wrap (state ("", five ("0", "0", "0", "0", "1.5"))), true, { 0.0f, 0, 0, 0, 2 } },
+            { "non-finite values", wrap (state ("", five ("nan", "inf", "-inf", "1e999", "NaN"))), true, { 0.0f, 0, 0, 0, 0 } },
+            { "text that is no number", wrap (state ("", five ("loud", "x", "y", "z", "w"))), true, { 0.0f, 0, 0, 0, 0 } },
+            { "numbers as people write them", wrap (state ("", five (" +0.5", "1e0", " 3.0e+0x", "-0", "2.9999999999999999999999"))), true, { 0.5f, 1, 3, 0, 3 } },
+            { "exponents beyond any range", wrap (state ("", five ("1e-99999999999", "1e99999999999", "5", "-1e99999999999", "2"))), true, { 0.0f, 0, 5, 0, 2 } },
+            { "presetId air", wrap (state ("presetId=\"  air \"", five ("0.25", "1", "0", "2", "1"))), true, { 0.25f, 1, 2, 2, 1 } },
+            { "presetId unknown", wrap (state ("presetId=\"Unknown\"", five ("0.25", "1", "4", "2", "1"))), true, { 0.25f, 1, 4, 2, 1 } },
+            { "stray Amount", wrap (state ("", param ("Amount", "0.9") + param ("mode", "1") + param ("preset", "5") + param ("field", "2") + param ("range", "1"))), true, { 0.0f, 1, 5, 2, 1 } },
+            { "second amount child", wrap (state ("", typical + param ("amount", "7"))), true, { 0.25f, 1, 5, 2, 1 } },
+            { "other element with a parameter id", wrap (state ("", typical + "<X id=\"preset\" value=\"nan\"/>")), true, { 0.25f, 1, 5, 2, 1 } },
+            { "non-ASCII stray attribute", wrap (state ("note=\"caf\xc3\xa9 &#x1F600; &lt;\"", typical)), true, { 0.25f, 1, 5, 2, 1 } },
+            { "comments, CDATA and text", wrap ("<!-- a --><?pi x?>" + state ("", "<!-- </PARAMETERS> -->text<![CDATA[</PARAMETERS>]]>" + typical)), true, { 0.25f, 1, 5, 2, 1 } },
+
+            // Ignored whole.
+            { "0 bytes", juce::MemoryBlock(), false, {} },
+            { "over 1 MiB", big, false, {} },
+            { "wrong magic", wrapAs (state ("", typical), (int32_t) state ("", typical).size(), 0x21324357), false, {} },
+            { "length 0", wrapAs (state ("", typical), 0), false, {} },
+            { "negative length", wrapAs (state ("", typical), -5), false, {} },
+            { "8 bytes", headerOnly, false, {} },
+            { "truncated", truncated, false, {} },
+            { "not XML", wrap ("amount=1 mode=soft"), false, {} },
+            { "root STATE", wrap (state ("", typical, "STATE")), false, {} },
+            { "schema 0", wrap (state ("stateSchema=\"0\"", typical)), false, {} },
+            { "schema 3", wrap (state ("stateSchema=\"3\"", typical)), false, {} },
+            { "schema abc", wrap (state ("stateSchema=\"abc\"", typical)), false, {} },
+            { "schema that wraps to 1", wrap (state ("stateSchema=\"4294967297\"", typical)), false, {} },
+            { "schema -2147483648", wrap (state ("stateSchema=\"-2147483648\"", typical)), false, {} },
+            { "text starts with 0", wrap (std::string (1, '\0') + state ("", typical)), false, {} },
+            { "cut-off UTF-8", wrap (state ("note=\"\xc3\"", typical)), false, {} },
+            { "cut-off UTF-8 at the end", wrap (state ("", typical) + "\xf0"), false, {} },
+            { "cut-off character reference", wrap ("<PARAMETERS a=\"&#x"), false, {} },
+            { "document type with entities", wrap ("<!DOCTYPE p [<!ENTITY a \"&a;&a;\">]>" + state ("x=\"&a;\"", typical)), false, {} },
+            { "entity naming markup", wrap (state ("", typical + "&<PARAM id=\"amount\" value=\"1\"/>;")), false, {} },
+            { "deep nesting", wrap (state ("", typical + repeated ("<a>", 100000) + repeated ("</a>", 100000))), false, {} },
+            { "nesting hidden behind a quote", wrap (state ("", typical + "<x \"" + repeated ("<a>", 1000) + "\"/>")), false, {} },
+            { "closes hidden in a comment", wrap (state ("", typical + "<!--" + repeated ("</a>", 100) + "-->" + repeated ("<a>", 100) + repeated ("</a>", 100))), false, {} },
+            { "unquoted attribute", wrap (state ("", typical + "<a b=c/>")), false, {} },
+            { "duplicate attribute", wrap (state ("", five ("0.25", "1", "5", "2", "1") + "<PARAM id=\"x\" value=\"1\" value=\"2\"/>")), false, {} },
+            { "too many elements", wrap (state ("", typical + repeated ("<a/>", 2000))), false, {} },
+            { "huge attribute of references", wrap (state ("x=\"" + repeated ("&amp;", 150000) + "\"", typical)), false, {} },
+        };
+    }
+}
+
+TEST (State, FreshInstanceWritesSchemaPresetIdAndFiveParameters)
+{
+    VexoAudioProcessor p;
+    const auto blob = save (p);
+    ASSERT_GT (blob.getSize(), 9u);
+
+    const auto* bytes = static_cast<const uint8_t*> (blob.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (uint32_t) blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (bytes + 8)));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS "));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("stateSchema"), "2");
+    EXPECT_EQ (xml->getStringAttribute ("presetId"), "Signature");
+    EXPECT_EQ (xml->getNumChildElements(), 5);
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getDoubleAttribute ("value", -1.0), 0.0) << child->getStringAttribute ("id");
+    }
+}
+
+TEST (State, RestoresAdoptedBlobsAfterRepairAndIgnoresTheRestWhole)
+{
+    for (const auto& row : rows())
+    {
+        SCOPED_TRACE (row.name);
+        VexoAudioProcessor p;
+        setEdited (p);
+        const auto before = save (p);
+        ASSERT_FALSE (p.isResetPending());
+
+        p.setStateInformation (row.blob.getSize() > 0 ? row.blob.getData() : "", (int) row.blob.getSize());
+        const auto v = valuesOf (p);
+
+        if (row.adopted)
+        {
+            EXPECT_EQ (v.amount, row.expected.amount);
+            EXPECT_EQ (v.mode, row.expected.mode);
+            EXPECT_EQ (v.preset, row.expected.preset);
+            EXPECT_EQ (v.field, row.expected.field);
+            EXPECT_EQ (v.range, row.expected.range);
+            EXPECT_TRUE (p.isResetPending());
+            EXPECT_EQ (p.getStateRestoredCount(), 1u);
+        }
+        else
+        {
+            EXPECT_EQ (v.amount, edited.amount);
+            EXPECT_EQ (v.mode, edited.mode);
+            EXPECT_EQ (v.preset, edited.preset);
+            EXPECT_EQ (v.field, edited.field);
+            EXPECT_EQ (v.range, edited.range);
+            EXPECT_FALSE (p.isResetPending());
+            EXPECT_EQ (p.getStateRestoredCount(), 0u);
+            EXPECT_EQ (save (p), before);
+        }
+
+        // Whatever was adopted saves as a blob that restores to the same values and bytes.
+        const auto saved = save (p);
+        VexoAudioProcessor fresh;
+        fresh.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (fresh.getStateRestoredCount(), 1u);
+        EXPECT_EQ (save (fresh), saved);
+        EXPECT_EQ (valuesOf (fresh).amount, v.amount);
+        EXPECT_EQ (valuesOf (fresh).preset, v.preset);
+    }
+}
+
+TEST (State, NullDataIsIgnored)
+{
+    VexoAudioProcessor p;
+    p.setStateInformation (nullptr, 100);
+    EXPECT_EQ (p.getStateRestoredCount(), 0u);
+    EXPECT_FALSE (p.isResetPending());
+}
+
+TEST (State, StraysStayAndAreWrittenAgain)
+{
+    VexoAudioProcessor p;
+    const auto blob = wrap (state ("stateSchema=\"1\" owner=\"x\"", param ("Amount", "0.9") + typical + "<EXTRA a=\"1\"><B/></EXTRA>"));
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    ASSERT_EQ (p.getStateRestoredCount(), 1u);
+
+    const auto saved = save (p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("owner"), "x");
+    EXPECT_EQ (xml->getStringAttribute ("stateSchema"), "2"); // updated in place
+    EXPECT_EQ (xml->getStringAttribute ("presetId"), "Impulse");
+
+    int strays = 0, extras = 0;
+    for (auto* child : xml->getChildIterator())
+    {
+        strays += child->getStringAttribute ("id") == "Amount" && child->getStringAttribute ("value") == "0.9";
+        extras += child->hasTagName ("EXTRA") && child->getChildByName ("B") != nullptr;
+    }
+    EXPECT_EQ (strays, 1);
+    EXPECT_EQ (extras, 1);
+}
+
+TEST (State, SaveRestoreSaveIsByteIdentical)
+{
+    struct Setting { float amount, mode, preset, field, range; };
+    for (const Setting& s : { Setting { 0.0f, 0, 0, 0, 0 }, Setting { 0.42f, 1, 6, 2, 3 }, Setting { 0.001f, 0, 7, 1, 2 },
+                              Setting { 0.999f, 1, 1, 0, 1 }, Setting { 1.0f, 0, 4, 2, 0 }, Setting { 0.123f, 1, 2, 1, 3 } })
+    {
+        VexoAudioProcessor first;
+        setPlain (first, "amount", s.amount);
+        setPlain (first, "mode", s.mode);
+        setPlain (first, "preset", s.preset);
+        setPlain (first, "field", s.field);
+        setPlain (first, "range", s.range);
+        const auto saved = save (first);
+
+        VexoAudioProcessor second;
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (save (second), saved) << s.amount;
+
+        const auto a = valuesOf (first), b = valuesOf (second);
+        EXPECT_EQ (a.amount, b.amount);
+        EXPECT_EQ (a.mode, b.mode);
+        EXPECT_EQ (a.preset, b.preset);
+        EXPECT_EQ (a.field, b.field);
+        EXPECT_EQ (a.range, b.range);
+    }
+}
+
+TEST (State, FirstBlockAfterARestoreStartsFromAClearedEngine)
+{
+    VexoAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    setPlain (p, "amount", 1.0f);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 4; ++i)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+    ASSERT_GT (p.getEngine().getAmountSmoothed(), 0.0f);
+
+    const auto blob = wrap (state ("", five ("1", "0", "0", "0", "0")));
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    EXPECT_FALSE (p.isResetPending());
+
+    // The noise generator restarts from its seed: 64 steps after a reset.
+    uint32_t seed = 12345u;
+    for (int i = 0; i < 64; ++i)
+        seed = (uint32_t) ((uint64_t) seed * 16807u % 2147483647u);
+    EXPECT_EQ (p.getEngine().getNoiseSeedA(), seed);
+}
+
+TEST (State, ScreenRefusesWhatThePlainParserWouldMishandle)
+{
+    struct Case { const char* name; std::string text; bool accepted; };
+    const Case cases[] = {
+        { "typical", state ("", typical), true },
+        { "nesting at the limit", "<r>" + repeated ("<a>", StateXmlScreen::maximumDepth - 1) + repeated ("</a>", StateXmlScreen::maximumDepth) , true },
+        { "nesting over the limit", "<r>" + repeated ("<a>", StateXmlScreen::maximumDepth) + repeated ("</a>", StateXmlScreen::maximumDepth + 1), false },
+        { "processing instruction before the element", "<?xml version=\"1.0\"?><?pi?><r/>", true },
+        { "processing instruction inside the element", "<r><?pi?>text</r>", false },
+        { "closes hidden in CDATA", "<r><![CDATA[" + repeated ("</a>", 20) + "]]>" + repeated ("<a>", 20) + "</r>", false },
+        { "closes hidden in a value", "<r x=\"" + repeated ("</a>", 20) + "\">" + repeated ("<a>", 20) + "</r>", false },
+        { "overlong UTF-8", "<r x=\"\xc0\xaf\"/>", false },
+        { "UTF-16 surrogate", "<r x=\"\xed\xa0\x80\"/>", false },
+        { "reference without semicolon", "<r x=\"&amp\"/>", false },
+        { "decimal reference of 13 digits", "<r x=\"&#1234567890123;\"/>", false },
+        { "hex reference of 9 digits", "<r x=\"&#x123456789;\"/>", false },
+        { "base64 twin", "<r base64:x=\"AA==\" x=\"1\"/>", false },
+        { "binary value of its own size", "<r base64:x=\"3.AAAA\"/>", true },
+        { "binary value claiming 2 GB", "<r base64:x=\"2000000000.A\"/>", false },
+        { "binary size spelled by references", "<r base64:x=\"&#50;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#46;A\"/>", false },
+        { "space before the name", "< r/>", false },
+        { "nothing after the element is read", "<r/><<&", true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StateXmlScreen::isAcceptable (c.text.data(), c.text.size()), c.accepted) << c.name;
+}
