@@ -11,3 +11,8 @@ build="${VEXO_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh" >/dev/null
 "$build/bench/vexo_bench" --benchmark_min_time=0.2 --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true "$@"
+
+# Denormals: the time per block must not rise once a tail has decayed (processor, flush-to-zero
+# on), next to the engine without the guard.
+"$build/bench/vexo_denormal_bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true

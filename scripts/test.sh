@@ -16,9 +16,14 @@ sanitized () # tree label "targets" cmake-arguments...
     local tree="$root/build-$1" label="$2" targets="$3"
     shift 3
     VEXO_BUILD_DIR="$tree" VEXO_BUILD_TARGETS="$targets" "$root/scripts/build.sh" "$@"
-    (cd "$tree" && ctest --output-on-failure -L "$label" --timeout 900)
+    local select=()
+    [ -n "$label" ] && select=(-L "$label")
+    (cd "$tree" && ctest --output-on-failure "${select[@]}" --timeout 900)
 }
 
 sanitized tsan concurrency "vexo_concurrency_tests" -DVEXO_SANITIZE=thread
-sanitized fuzz fuzz "vexo_state_fuzzer" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, built with clang so the
+# same tree also holds the libFuzzer targets, which run for a bounded time (label fuzz). Leaks
+# are not checked outside the fuzzers: the framework keeps process-wide singletons to the end.
+ASAN_OPTIONS="detect_leaks=0" sanitized fuzz "" "" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVEXO_SANITIZE=fuzzer-no-link,address,undefined -DVEXO_FUZZ=ON

@@ -1,6 +1,6 @@
 // The processor's framing: parameters, layouts, reset hand-over, channel copy and passthrough.
 
-#include "AllocationCounter.h"
+#include "RealtimeProbe.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -261,10 +261,13 @@ TEST (Processor, AudioPathAllocatesNothingAfterPrepare)
     for (int n : { 0, 1, 31, 32, 33, 512, 2048 }) // also larger than announced
         buffers.push_back (noiseBuffer (2, n, n));
 
+    if (! RealtimeProbe::isAvailable())
+        GTEST_SKIP() << "the sanitizer runtime owns the allocator";
+
     setPlain (p, "amount", 1.0f);
-    AllocationCounter::Counts counts;
+    RealtimeProbe::Counts counts;
     {
-        AllocationCounter::Scope scope;
+        RealtimeProbe::Scope scope;
         for (int preset = 0; preset < 8; ++preset)
         {
             p.getValueTreeState().getRawParameterValue ("preset")->store ((float) preset);
