@@ -25,8 +25,6 @@ namespace
     constexpr uint32_t noiseResetA = 12345u;
     constexpr uint32_t noiseResetB = 987654321u;
 
-    float finiteOrZero (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
-
     SvfCoefficients makeFilter (float frequency, float k, float sampleRate) noexcept
     {
         return SvfCoefficients::make (std::tan (pi * frequency / sampleRate), k);
@@ -58,6 +56,8 @@ void VexoEngine::prepare (double newSampleRate, int newMaximumBlockSize, int new
     coeffs.levelDown = smoothingCoefficient (0.060, sampleRate);
     coeffs.bandUp = smoothingCoefficient (0.010, sampleRate);
     coeffs.bandDown = smoothingCoefficient (0.200, sampleRate);
+    coeffs.envelopeUp = Lanes { coeffs.bandUp, coeffs.bandUp, coeffs.bandUp, coeffs.levelUp };
+    coeffs.envelopeDown = Lanes { coeffs.bandDown, coeffs.bandDown, coeffs.bandDown, coeffs.levelDown };
     coeffs.transientUp = smoothingCoefficient (0.001, sampleRate);
     coeffs.transientDown = smoothingCoefficient (0.120, sampleRate);
     coeffs.limiterRelease = smoothingCoefficient (0.060, sampleRate);
@@ -75,13 +75,12 @@ void VexoEngine::reset() noexcept
     activity = amountTarget > activeThreshold ? 1.0f : 0.0f;
 
     tonePhase = 0.0f;
-    levelEnvelope = 0.0f;
-    bandEnvelopeLow = bandEnvelopeMid = bandEnvelopeHigh = 0.0f;
+    envelopes = Lanes {};
     transientFollower = transientValue = 0.0f;
     controlCountdown = 0;
     controlDirty = true;
 
-    sweepState = noiseState = lowSplitState = highSplitState = {};
+    sweepAndNoiseState = splitState = {};
     dcIn = dcOut = Lanes {};
 
     noiseSeedA = noiseResetA;
@@ -155,12 +154,13 @@ void VexoEngine::updateControl() noexcept
     float drive = (hard ? p.driveHard : p.driveSoft) * a2;
 
     // Brighter material raises and strengthens the noise; bass-heavy material drives harder.
-    const float bandSum = bandEnvelopeLow + bandEnvelopeMid + bandEnvelopeHigh;
+    const float bandLow = envelopes[0], bandHigh = envelopes[2];
+    const float bandSum = bandLow + envelopes[1] + bandHigh;
     if (bandSum > 0.000001f)
     {
-        centre *= 0.85f + 0.3f * bandEnvelopeHigh / bandSum;
-        noise *= 0.85f + 0.3f * bandEnvelopeHigh / bandSum;
-        drive *= 0.9f + 0.2f * bandEnvelopeLow / bandSum;
+        centre *= 0.85f + 0.3f * bandHigh / bandSum;
+        noise *= 0.85f + 0.3f * bandHigh / bandSum;
+        drive *= 0.9f + 0.2f * bandLow / bandSum;
     }
 
     if (centre != cache.noiseCentre)
@@ -190,6 +190,8 @@ void VexoEngine::updateControl() noexcept
     controls.noise = cache.noise;
     controls.lowSplit = cache.lowSplit;
     controls.highSplit = cache.highSplit;
+    controls.sweepAndNoise = SvfCoefficients::pair (cache.sweep, cache.noise);
+    controls.splits = SvfCoefficients::pair (cache.lowSplit, cache.highSplit);
     controls.saturation = cache.saturation;
     controls.tonePhaseStep = cache.tonePhaseStep;
 }
@@ -220,13 +222,6 @@ VEXO_STAGE void VexoEngine::advanceSmoothers() noexcept
     activity = follow (activity, amountTarget > activeThreshold ? 1.0f : 0.0f, coeffs.activityUp, coeffs.activityDown);
 }
 
-VEXO_STAGE float VexoEngine::followLevel (float peak) noexcept
-{
-    levelEnvelope = follow (levelEnvelope, peak, coeffs.levelUp, coeffs.levelDown);
-    // Fully open from about -34 dBFS, closing linearly below, so silence stays silent.
-    return std::clamp (50.0f * levelEnvelope, 0.0f, 1.0f);
-}
-
 VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept
 {
     const float m = (in[0] + in[1]) * 0.5f;
@@ -242,21 +237,30 @@ VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainde
 
 VEXO_STAGE void VexoEngine::splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept
 {
-    const Bands bands = splitIntoBands (controls.lowSplit, controls.highSplit, lowSplitState, highSplitState, target);
+    const Bands bands = splitIntoBands (controls.splits, splitState, target);
     low = bands.low;
     mid = bands.mid;
     high = bands.high;
+}
 
-    // The envelopes run whatever the range: they colour the noise and the drive. Huge finite
-    // input can make a band overflow (x - hp with opposite signs); an envelope that turned
-    // infinite would then stay NaN for good, so it restarts from 0 like the filters do.
-    const auto followBand = [this] (float state, Lanes band)
-    {
-        return finiteOrZero (follow (state, StereoLanes::larger (StereoLanes::abs (band)), coeffs.bandUp, coeffs.bandDown));
-    };
-    bandEnvelopeLow = followBand (bandEnvelopeLow, low);
-    bandEnvelopeMid = followBand (bandEnvelopeMid, mid);
-    bandEnvelopeHigh = followBand (bandEnvelopeHigh, high);
+VEXO_STAGE float VexoEngine::followEnvelopes (float peak, Lanes low, Lanes mid, Lanes high) noexcept
+{
+    // The three band envelopes and the level envelope side by side, each lane as follow()
+    // would move it. The bands hold no NaN (differences of finite filter outputs), so the
+    // larger of the two channels' magnitudes is exact whichever way it is formed.
+    const Lanes a = StereoLanes::abs (Lanes { low[0], mid[0], high[0], peak });
+    const Lanes b = StereoLanes::abs (Lanes { low[1], mid[1], high[1], peak });
+    const Lanes input = a < b ? b : a;
+    const Lanes rate = input > envelopes ? coeffs.envelopeUp : coeffs.envelopeDown;
+
+    // The band envelopes run whatever the range: they colour the noise and the drive. Huge
+    // finite input can make a band overflow (x - hp with opposite signs); an envelope that
+    // turned infinite would then stay NaN for good, so it restarts from 0 like the filters do.
+    // The level envelope follows finite peaks and never needs it, so the check changes nothing there.
+    envelopes = StereoLanes::finiteOrZero (envelopes + (input - envelopes) * rate);
+
+    // Fully open from about -34 dBFS, closing linearly below, so silence stays silent.
+    return std::clamp (50.0f * envelopes[3], 0.0f, 1.0f);
 }
 
 VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
@@ -284,12 +288,7 @@ VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, La
     }
 }
 
-VEXO_STAGE Lanes VexoEngine::sweep (Lanes in) noexcept
-{
-    return svfStep (controls.sweep, sweepState, in).highPass;
-}
-
-VEXO_STAGE Lanes VexoEngine::addNoise (Lanes in, float gate, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, float gate, float duck) noexcept
 {
     // Both generators advance on every sample, whatever the gain, so the sequence after a
     // reset never depends on the amount.
@@ -297,9 +296,12 @@ VEXO_STAGE Lanes VexoEngine::addNoise (Lanes in, float gate, float duck) noexcep
     noiseSeedB = ParkMiller::next (noiseSeedB);
     const Lanes white = StereoLanes::make (ParkMiller::toBipolar (noiseSeedA), ParkMiller::toBipolar (noiseSeedB));
 
-    // Band-pass times k: unit gain at the centre frequency.
-    const Lanes coloured = svfStep (controls.noise, noiseState, white).bandPass * controls.noise.k;
-    return in + coloured * controls.noiseGain * gate * duck;
+    // The resonant high-pass sweep and the noise filter in one packed step. The noise is the
+    // band-pass times k: unit gain at the centre frequency.
+    const SvfOutput out = svfStep (controls.sweepAndNoise, sweepAndNoiseState, StereoLanes::pack (in, white));
+    const Lanes swept = StereoLanes::lower (out.highPass);
+    const Lanes coloured = StereoLanes::upper (out.bandPass) * controls.noise.k;
+    return swept + coloured * controls.noiseGain * gate * duck;
 }
 
 VEXO_STAGE Lanes VexoEngine::saturate (Lanes in) const noexcept
@@ -352,18 +354,16 @@ VEXO_STAGE void VexoEngine::processSample (float* left, float* right, int index)
     const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
     const float peak = StereoLanes::larger (StereoLanes::abs (dry));
 
-    const float gate = followLevel (peak);
-
     Lanes target, remainder, low, mid, high;
     splitField (dry, target, remainder);
     splitBands (target, low, mid, high);
+    const float gate = followEnvelopes (peak, low, mid, high);
 
     const float duck = followTransients (peak);
     duckGain = duck;
 
     Lanes y = selectRange (target, low, mid, high);
-    y = sweep (y);
-    y = addNoise (y, gate, duck);
+    y = sweepAndAddNoise (y, gate, duck);
     y = saturate (y);
     y = addTone (y, gate, duck);
     y = addEchoes (y, duck);
