@@ -96,6 +96,7 @@ void VexoEngine::reset() noexcept
 void VexoEngine::storeParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept
 {
     amountTarget = amount;
+    activityTarget = amount > activeThreshold ? 1.0f : 0.0f;
 
     if (newSoft != soft || newPreset != presetIndex || newField != fieldIndex || newRange != rangeIndex)
     {
@@ -185,6 +186,7 @@ void VexoEngine::updateControl() noexcept
     controls.wetGain = cache.wetGain;
     controls.trim = p.outputTrim * (1.0f - 0.15f * a);
     controls.dcCoefficient = coeffs.dc;
+    controls.duckDepth = hard ? 0.55f : 0.35f;
 
     controls.sweep = cache.sweep;
     controls.noise = cache.noise;
@@ -219,7 +221,7 @@ void VexoEngine::processActive (float* left, float* right, int numSamples) noexc
 VEXO_STAGE void VexoEngine::advanceSmoothers() noexcept
 {
     amountSmoothed = follow (amountSmoothed, amountTarget, coeffs.amountUp, coeffs.amountDown);
-    activity = follow (activity, amountTarget > activeThreshold ? 1.0f : 0.0f, coeffs.activityUp, coeffs.activityDown);
+    activity = follow (activity, activityTarget, coeffs.activityUp, coeffs.activityDown);
 }
 
 VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept
@@ -274,7 +276,7 @@ VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
         transientValue *= 1.0f - coeffs.transientDown;
 
     // Duck the added layers and the echo send after every attack so the beat stays in front.
-    return 1.0f - transientValue * (soft == 0.0f ? 0.55f : 0.35f);
+    return 1.0f - transientValue * controls.duckDepth;
 }
 
 VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept

@@ -22,6 +22,7 @@ struct ControlValues
     float wetGain = 0.0f;
     float trim = 1.0f;
     float dcCoefficient = 0.0f;
+    float duckDepth = 0.55f;      // how far an attack ducks: 0.55 in Hard mode, 0.35 in Soft
 
     SvfCoefficients sweep, noise, lowSplit, highSplit;
 
@@ -155,6 +156,7 @@ private:
     int maximumBlockSize = 0;
 
     float amountTarget = 0.0f;
+    float activityTarget = 0.0f; // 1 while the amount target is above 0.0005, else 0
     float amountSmoothed = 0.0f;
     float activity = 0.0f;
     float soft = 0.0f;
