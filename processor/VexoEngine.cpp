@@ -347,32 +347,33 @@ VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in) noexcept
     return dcOut;
 }
 
-VEXO_STAGE void VexoEngine::processSample (float* left, float* right, int index) noexcept
+VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, Pending& p) noexcept
 {
     advanceSmoothers();
 
     // The sanitised input is the dry signal; without a right channel, B is a copy of A.
     const float inL = left[index];
-    const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
-    const float peak = StereoLanes::larger (StereoLanes::abs (dry));
+    p.dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
+    const float peak = StereoLanes::larger (StereoLanes::abs (p.dry));
 
-    Lanes target, remainder, low, mid, high;
-    splitField (dry, target, remainder);
+    Lanes target, low, mid, high;
+    splitField (p.dry, target, p.remainder);
     splitBands (target, low, mid, high);
-    const float gate = followEnvelopes (peak, low, mid, high);
+    p.gate = followEnvelopes (peak, low, mid, high);
 
-    const float duck = followTransients (peak);
-    duckGain = duck;
+    p.duck = followTransients (peak);
+    duckGain = p.duck;
 
-    Lanes y = selectRange (target, low, mid, high);
-    y = sweepAndAddNoise (y, gate, duck);
-    y = saturate (y);
-    y = addTone (y, gate, duck);
-    y = addEchoes (y, duck);
+    p.y = sweepAndAddNoise (selectRange (target, low, mid, high), p.gate, p.duck);
+}
+
+VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const Pending& p) noexcept
+{
+    Lanes y = addEchoes (p.y, p.duck);
     y = widen (y);
     y = blockDc (y);
 
-    const Lanes out = controls.dryGain * dry + controls.wetGain * controls.trim * (y + remainder);
+    const Lanes out = controls.dryGain * p.dry + controls.wetGain * controls.trim * (y + p.remainder);
     left[index] = out[0];
     if (right != nullptr)
         right[index] = out[1];
@@ -380,6 +381,23 @@ VEXO_STAGE void VexoEngine::processSample (float* left, float* right, int index)
 
 void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
 {
-    for (int i = start; i < end; ++i)
-        processSample (left, right, i);
+    // The chain runs in passes over the sub-block: up to the noise, the saturation, the tone,
+    // and from the echoes on. Each sample gets exactly the arithmetic of a single pass, since no
+    // state flows from a later stage back to an earlier one. But the saturation holds no state,
+    // so the long tanh of one sample now overlaps with the next one's instead of queueing behind
+    // the filters' and the echoes' sample-to-sample dependencies; the sine likewise.
+    Pending pending[controlInterval];
+    const int length = end - start;
+
+    for (int i = 0; i < length; ++i)
+        beginSample (left, right, start + i, pending[i]);
+
+    for (int i = 0; i < length; ++i)
+        pending[i].y = saturate (pending[i].y);
+
+    for (int i = 0; i < length; ++i)
+        pending[i].y = addTone (pending[i].y, pending[i].gate, pending[i].duck);
+
+    for (int i = 0; i < length; ++i)
+        endSample (left, right, start + i, pending[i]);
 }

@@ -129,7 +129,15 @@ private:
     void processActive (float* left, float* right, int numSamples) noexcept;
     void updateControl() noexcept;
     void processSubBlock (float* left, float* right, int start, int end) noexcept;
-    void processSample (float* left, float* right, int index) noexcept;
+
+    /** One sample between the passes of a sub-block. */
+    struct Pending
+    {
+        Lanes dry, remainder, y;
+        float gate, duck;
+    };
+    void beginSample (const float* left, const float* right, int index, Pending& p) noexcept;
+    void endSample (float* left, float* right, int index, const Pending& p) noexcept;
 
     // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
