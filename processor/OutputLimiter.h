@@ -21,14 +21,14 @@ public:
 private:
     bool isBelowCeiling (const float* const* channels, int numChannels, int numSamples) const noexcept;
 
-    /** Moves the gain for one sample's peak: instant attack, release towards the target. */
+    /** Moves the gain for one sample's peak: instant attack, release towards the target.
+        The peak is finite (the samples are sanitised first), so the target is too; the gain
+        is finite between calls, as the last line makes sure. */
     void step (float peak) noexcept
     {
-        float target = peak > ceiling ? ceiling / peak : 1.0f;
-        if (! std::isfinite (target))
-            target = 0.0f;
+        const float target = peak > ceiling ? ceiling / peak : 1.0f;
 
-        float g = std::isfinite (gain) ? gain : 1.0f;
+        float g = gain;
         if (g > target)
             g = target;
         else

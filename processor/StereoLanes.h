@@ -15,6 +15,14 @@ namespace StereoLanes
     inline Lanes broadcast (float v) noexcept { return Lanes { v, v, 0.0f, 0.0f }; }
     inline Lanes swapped (Lanes v) noexcept { return Lanes { v[1], v[0], 0.0f, 0.0f }; }
 
+    /** Lanes A and B of first in lanes 0-1 and those of second in lanes 2-3: two independent
+        stereo stages side by side, so both take one instruction. */
+    inline Lanes pack (Lanes first, Lanes second) noexcept { return __builtin_shufflevector (first, second, 0, 1, 4, 5); }
+
+    /** Lanes 0-1 of a packed pair, and lanes 2-3 moved down; the upper lanes come out 0. */
+    inline Lanes lower (Lanes v) noexcept { return __builtin_shufflevector (v, Lanes {}, 0, 1, 4, 5); }
+    inline Lanes upper (Lanes v) noexcept { return __builtin_shufflevector (v, Lanes {}, 2, 3, 4, 5); }
+
     inline Lanes abs (Lanes v) noexcept
     {
         return (Lanes) ((LaneMask) v & LaneMask { INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX });

@@ -18,6 +18,15 @@ struct SvfCoefficients
         const float a = 1.0f / (1.0f + g * (g + k));
         return { g, k, a, StereoLanes::broadcast (g), StereoLanes::broadcast (g + k), StereoLanes::broadcast (a) };
     }
+
+    /** Two filters in one: first in lanes 0-1, second in lanes 2-3 (see StereoLanes::pack).
+        The scalars are those of the first. */
+    static SvfCoefficients pair (const SvfCoefficients& first, const SvfCoefficients& second) noexcept
+    {
+        using StereoLanes::pack;
+        return { first.g, first.k, first.a, pack (first.gLanes, second.gLanes),
+                 pack (first.gPlusKLanes, second.gPlusKLanes), pack (first.aLanes, second.aLanes) };
+    }
 };
 
 /** The two integrator states of one filter, for channels A and B in their lanes. */

@@ -25,8 +25,6 @@ namespace
     constexpr uint32_t noiseResetA = 12345u;
     constexpr uint32_t noiseResetB = 987654321u;
 
-    float finiteOrZero (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
-
     SvfCoefficients makeFilter (float frequency, float k, float sampleRate) noexcept
     {
         return SvfCoefficients::make (std::tan (pi * frequency / sampleRate), k);
@@ -58,6 +56,8 @@ void VexoEngine::prepare (double newSampleRate, int newMaximumBlockSize, int new
     coeffs.levelDown = smoothingCoefficient (0.060, sampleRate);
     coeffs.bandUp = smoothingCoefficient (0.010, sampleRate);
     coeffs.bandDown = smoothingCoefficient (0.200, sampleRate);
+    coeffs.envelopeUp = Lanes { coeffs.bandUp, coeffs.bandUp, coeffs.bandUp, coeffs.levelUp };
+    coeffs.envelopeDown = Lanes { coeffs.bandDown, coeffs.bandDown, coeffs.bandDown, coeffs.levelDown };
     coeffs.transientUp = smoothingCoefficient (0.001, sampleRate);
     coeffs.transientDown = smoothingCoefficient (0.120, sampleRate);
     coeffs.limiterRelease = smoothingCoefficient (0.060, sampleRate);
@@ -75,13 +75,12 @@ void VexoEngine::reset() noexcept
     activity = amountTarget > activeThreshold ? 1.0f : 0.0f;
 
     tonePhase = 0.0f;
-    levelEnvelope = 0.0f;
-    bandEnvelopeLow = bandEnvelopeMid = bandEnvelopeHigh = 0.0f;
+    envelopes = Lanes {};
     transientFollower = transientValue = 0.0f;
     controlCountdown = 0;
     controlDirty = true;
 
-    sweepState = noiseState = lowSplitState = highSplitState = {};
+    sweepAndNoiseState = splitState = {};
     dcIn = dcOut = Lanes {};
 
     noiseSeedA = noiseResetA;
@@ -97,6 +96,7 @@ void VexoEngine::reset() noexcept
 void VexoEngine::storeParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept
 {
     amountTarget = amount;
+    activityTarget = amount > activeThreshold ? 1.0f : 0.0f;
 
     if (newSoft != soft || newPreset != presetIndex || newField != fieldIndex || newRange != rangeIndex)
     {
@@ -155,12 +155,13 @@ void VexoEngine::updateControl() noexcept
     float drive = (hard ? p.driveHard : p.driveSoft) * a2;
 
     // Brighter material raises and strengthens the noise; bass-heavy material drives harder.
-    const float bandSum = bandEnvelopeLow + bandEnvelopeMid + bandEnvelopeHigh;
+    const float bandLow = envelopes[0], bandHigh = envelopes[2];
+    const float bandSum = bandLow + envelopes[1] + bandHigh;
     if (bandSum > 0.000001f)
     {
-        centre *= 0.85f + 0.3f * bandEnvelopeHigh / bandSum;
-        noise *= 0.85f + 0.3f * bandEnvelopeHigh / bandSum;
-        drive *= 0.9f + 0.2f * bandEnvelopeLow / bandSum;
+        centre *= 0.85f + 0.3f * bandHigh / bandSum;
+        noise *= 0.85f + 0.3f * bandHigh / bandSum;
+        drive *= 0.9f + 0.2f * bandLow / bandSum;
     }
 
     if (centre != cache.noiseCentre)
@@ -185,11 +186,14 @@ void VexoEngine::updateControl() noexcept
     controls.wetGain = cache.wetGain;
     controls.trim = p.outputTrim * (1.0f - 0.15f * a);
     controls.dcCoefficient = coeffs.dc;
+    controls.duckDepth = hard ? 0.55f : 0.35f;
 
     controls.sweep = cache.sweep;
     controls.noise = cache.noise;
     controls.lowSplit = cache.lowSplit;
     controls.highSplit = cache.highSplit;
+    controls.sweepAndNoise = SvfCoefficients::pair (cache.sweep, cache.noise);
+    controls.splits = SvfCoefficients::pair (cache.lowSplit, cache.highSplit);
     controls.saturation = cache.saturation;
     controls.tonePhaseStep = cache.tonePhaseStep;
 }
@@ -217,14 +221,7 @@ void VexoEngine::processActive (float* left, float* right, int numSamples) noexc
 VEXO_STAGE void VexoEngine::advanceSmoothers() noexcept
 {
     amountSmoothed = follow (amountSmoothed, amountTarget, coeffs.amountUp, coeffs.amountDown);
-    activity = follow (activity, amountTarget > activeThreshold ? 1.0f : 0.0f, coeffs.activityUp, coeffs.activityDown);
-}
-
-VEXO_STAGE float VexoEngine::followLevel (float peak) noexcept
-{
-    levelEnvelope = follow (levelEnvelope, peak, coeffs.levelUp, coeffs.levelDown);
-    // Fully open from about -34 dBFS, closing linearly below, so silence stays silent.
-    return std::clamp (50.0f * levelEnvelope, 0.0f, 1.0f);
+    activity = follow (activity, activityTarget, coeffs.activityUp, coeffs.activityDown);
 }
 
 VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept
@@ -242,21 +239,30 @@ VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainde
 
 VEXO_STAGE void VexoEngine::splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept
 {
-    const Bands bands = splitIntoBands (controls.lowSplit, controls.highSplit, lowSplitState, highSplitState, target);
+    const Bands bands = splitIntoBands (controls.splits, splitState, target);
     low = bands.low;
     mid = bands.mid;
     high = bands.high;
+}
 
-    // The envelopes run whatever the range: they colour the noise and the drive. Huge finite
-    // input can make a band overflow (x - hp with opposite signs); an envelope that turned
-    // infinite would then stay NaN for good, so it restarts from 0 like the filters do.
-    const auto followBand = [this] (float state, Lanes band)
-    {
-        return finiteOrZero (follow (state, StereoLanes::larger (StereoLanes::abs (band)), coeffs.bandUp, coeffs.bandDown));
-    };
-    bandEnvelopeLow = followBand (bandEnvelopeLow, low);
-    bandEnvelopeMid = followBand (bandEnvelopeMid, mid);
-    bandEnvelopeHigh = followBand (bandEnvelopeHigh, high);
+VEXO_STAGE float VexoEngine::followEnvelopes (float peak, Lanes low, Lanes mid, Lanes high) noexcept
+{
+    // The three band envelopes and the level envelope side by side, each lane as follow()
+    // would move it. The bands hold no NaN (differences of finite filter outputs), so the
+    // larger of the two channels' magnitudes is exact whichever way it is formed.
+    const Lanes a = StereoLanes::abs (Lanes { low[0], mid[0], high[0], peak });
+    const Lanes b = StereoLanes::abs (Lanes { low[1], mid[1], high[1], peak });
+    const Lanes input = a < b ? b : a;
+    const Lanes rate = input > envelopes ? coeffs.envelopeUp : coeffs.envelopeDown;
+
+    // The band envelopes run whatever the range: they colour the noise and the drive. Huge
+    // finite input can make a band overflow (x - hp with opposite signs); an envelope that
+    // turned infinite would then stay NaN for good, so it restarts from 0 like the filters do.
+    // The level envelope follows finite peaks and never needs it, so the check changes nothing there.
+    envelopes = StereoLanes::finiteOrZero (envelopes + (input - envelopes) * rate);
+
+    // Fully open from about -34 dBFS, closing linearly below, so silence stays silent.
+    return std::clamp (50.0f * envelopes[3], 0.0f, 1.0f);
 }
 
 VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
@@ -270,7 +276,7 @@ VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
         transientValue *= 1.0f - coeffs.transientDown;
 
     // Duck the added layers and the echo send after every attack so the beat stays in front.
-    return 1.0f - transientValue * (soft == 0.0f ? 0.55f : 0.35f);
+    return 1.0f - transientValue * controls.duckDepth;
 }
 
 VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept
@@ -284,12 +290,7 @@ VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, La
     }
 }
 
-VEXO_STAGE Lanes VexoEngine::sweep (Lanes in) noexcept
-{
-    return svfStep (controls.sweep, sweepState, in).highPass;
-}
-
-VEXO_STAGE Lanes VexoEngine::addNoise (Lanes in, float gate, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, float gate, float duck) noexcept
 {
     // Both generators advance on every sample, whatever the gain, so the sequence after a
     // reset never depends on the amount.
@@ -297,9 +298,12 @@ VEXO_STAGE Lanes VexoEngine::addNoise (Lanes in, float gate, float duck) noexcep
     noiseSeedB = ParkMiller::next (noiseSeedB);
     const Lanes white = StereoLanes::make (ParkMiller::toBipolar (noiseSeedA), ParkMiller::toBipolar (noiseSeedB));
 
-    // Band-pass times k: unit gain at the centre frequency.
-    const Lanes coloured = svfStep (controls.noise, noiseState, white).bandPass * controls.noise.k;
-    return in + coloured * controls.noiseGain * gate * duck;
+    // The resonant high-pass sweep and the noise filter in one packed step. The noise is the
+    // band-pass times k: unit gain at the centre frequency.
+    const SvfOutput out = svfStep (controls.sweepAndNoise, sweepAndNoiseState, StereoLanes::pack (in, white));
+    const Lanes swept = StereoLanes::lower (out.highPass);
+    const Lanes coloured = StereoLanes::upper (out.bandPass) * controls.noise.k;
+    return swept + coloured * controls.noiseGain * gate * duck;
 }
 
 VEXO_STAGE Lanes VexoEngine::saturate (Lanes in) const noexcept
@@ -343,34 +347,33 @@ VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in) noexcept
     return dcOut;
 }
 
-VEXO_STAGE void VexoEngine::processSample (float* left, float* right, int index) noexcept
+VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, Pending& p) noexcept
 {
     advanceSmoothers();
 
     // The sanitised input is the dry signal; without a right channel, B is a copy of A.
     const float inL = left[index];
-    const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
-    const float peak = StereoLanes::larger (StereoLanes::abs (dry));
+    p.dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
+    const float peak = StereoLanes::larger (StereoLanes::abs (p.dry));
 
-    const float gate = followLevel (peak);
-
-    Lanes target, remainder, low, mid, high;
-    splitField (dry, target, remainder);
+    Lanes target, low, mid, high;
+    splitField (p.dry, target, p.remainder);
     splitBands (target, low, mid, high);
+    p.gate = followEnvelopes (peak, low, mid, high);
 
-    const float duck = followTransients (peak);
-    duckGain = duck;
+    p.duck = followTransients (peak);
+    duckGain = p.duck;
 
-    Lanes y = selectRange (target, low, mid, high);
-    y = sweep (y);
-    y = addNoise (y, gate, duck);
-    y = saturate (y);
-    y = addTone (y, gate, duck);
-    y = addEchoes (y, duck);
+    p.y = sweepAndAddNoise (selectRange (target, low, mid, high), p.gate, p.duck);
+}
+
+VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const Pending& p) noexcept
+{
+    Lanes y = addEchoes (p.y, p.duck);
     y = widen (y);
     y = blockDc (y);
 
-    const Lanes out = controls.dryGain * dry + controls.wetGain * controls.trim * (y + remainder);
+    const Lanes out = controls.dryGain * p.dry + controls.wetGain * controls.trim * (y + p.remainder);
     left[index] = out[0];
     if (right != nullptr)
         right[index] = out[1];
@@ -378,6 +381,23 @@ VEXO_STAGE void VexoEngine::processSample (float* left, float* right, int index)
 
 void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
 {
-    for (int i = start; i < end; ++i)
-        processSample (left, right, i);
+    // The chain runs in passes over the sub-block: up to the noise, the saturation, the tone,
+    // and from the echoes on. Each sample gets exactly the arithmetic of a single pass, since no
+    // state flows from a later stage back to an earlier one. But the saturation holds no state,
+    // so the long tanh of one sample now overlaps with the next one's instead of queueing behind
+    // the filters' and the echoes' sample-to-sample dependencies; the sine likewise.
+    Pending pending[controlInterval];
+    const int length = end - start;
+
+    for (int i = 0; i < length; ++i)
+        beginSample (left, right, start + i, pending[i]);
+
+    for (int i = 0; i < length; ++i)
+        pending[i].y = saturate (pending[i].y);
+
+    for (int i = 0; i < length; ++i)
+        pending[i].y = addTone (pending[i].y, pending[i].gate, pending[i].duck);
+
+    for (int i = 0; i < length; ++i)
+        endSample (left, right, start + i, pending[i]);
 }

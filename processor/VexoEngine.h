@@ -22,8 +22,13 @@ struct ControlValues
     float wetGain = 0.0f;
     float trim = 1.0f;
     float dcCoefficient = 0.0f;
+    float duckDepth = 0.55f;      // how far an attack ducks: 0.55 in Hard mode, 0.35 in Soft
 
     SvfCoefficients sweep, noise, lowSplit, highSplit;
+
+    // The same filters paired for the per-sample path: the sweep and the noise filter are
+    // independent, and so are the two splits, so each pair takes one packed step.
+    SvfCoefficients sweepAndNoise, splits;
 
     // Derived once per update so the per-sample path needs no extra library calls.
     Saturation saturation;        // holds tanh (1 + 8 drive)
@@ -90,16 +95,16 @@ public:
     const ControlValues& getControlValues() const noexcept { return controls; }
     const EchoNetwork& getEchoNetwork() const noexcept { return echo; }
     float getLimiterGain() const noexcept { return limiter.getGain(); }
-    float getLevelEnvelope() const noexcept { return levelEnvelope; }
+    float getLevelEnvelope() const noexcept { return envelopes[3]; }
     float getTransientValue() const noexcept { return transientValue; }
     /** The duck gain of the last processed sample: 1 at rest, down to 0.45 (Hard) or 0.65 (Soft). */
     float getDuckGain() const noexcept { return duckGain; }
     float getTonePhase() const noexcept { return tonePhase; }
     uint32_t getNoiseSeedA() const noexcept { return noiseSeedA; }
     uint32_t getNoiseSeedB() const noexcept { return noiseSeedB; }
-    float getBandEnvelopeLow() const noexcept { return bandEnvelopeLow; }
-    float getBandEnvelopeMid() const noexcept { return bandEnvelopeMid; }
-    float getBandEnvelopeHigh() const noexcept { return bandEnvelopeHigh; }
+    float getBandEnvelopeLow() const noexcept { return envelopes[0]; }
+    float getBandEnvelopeMid() const noexcept { return envelopes[1]; }
+    float getBandEnvelopeHigh() const noexcept { return envelopes[2]; }
     int getControlCountdown() const noexcept { return controlCountdown; }
 
     /** Calls f with the value of every float the running state holds (filters, followers,
@@ -114,6 +119,7 @@ private:
         float activityUp = 0.0f, activityDown = 0.0f;
         float levelUp = 0.0f, levelDown = 0.0f;
         float bandUp = 0.0f, bandDown = 0.0f;
+        Lanes envelopeUp {}, envelopeDown {}; // the band coefficients in lanes 0-2, the level's in 3
         float transientUp = 0.0f, transientDown = 0.0f;
         float limiterRelease = 0.0f;
         float dc = 0.0f;
@@ -123,17 +129,24 @@ private:
     void processActive (float* left, float* right, int numSamples) noexcept;
     void updateControl() noexcept;
     void processSubBlock (float* left, float* right, int start, int end) noexcept;
-    void processSample (float* left, float* right, int index) noexcept;
+
+    /** One sample between the passes of a sub-block. */
+    struct Pending
+    {
+        Lanes dry, remainder, y;
+        float gate, duck;
+    };
+    void beginSample (const float* left, const float* right, int index, Pending& p) noexcept;
+    void endSample (float* left, float* right, int index, const Pending& p) noexcept;
 
     // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
-    float followLevel (float peak) noexcept;
     void splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept;
     void splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept;
+    float followEnvelopes (float peak, Lanes low, Lanes mid, Lanes high) noexcept;
     float followTransients (float peak) noexcept;
     Lanes selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept;
-    Lanes sweep (Lanes in) noexcept;
-    Lanes addNoise (Lanes in, float gate, float duck) noexcept;
+    Lanes sweepAndAddNoise (Lanes in, float gate, float duck) noexcept;
     Lanes saturate (Lanes in) const noexcept;
     Lanes addTone (Lanes in, float gate, float duck) noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
@@ -151,6 +164,7 @@ private:
     int maximumBlockSize = 0;
 
     float amountTarget = 0.0f;
+    float activityTarget = 0.0f; // 1 while the amount target is above 0.0005, else 0
     float amountSmoothed = 0.0f;
     float activity = 0.0f;
     float soft = 0.0f;
@@ -177,13 +191,13 @@ private:
     };
     AmountCache cache;
 
-    float levelEnvelope = 0.0f;
-    float bandEnvelopeLow = 0.0f, bandEnvelopeMid = 0.0f, bandEnvelopeHigh = 0.0f;
+    Lanes envelopes {}; // the low, mid and high band envelopes, then the level envelope
     float transientFollower = 0.0f;
     float transientValue = 0.0f;
     float duckGain = 1.0f;
 
-    SvfState sweepState, noiseState, lowSplitState, highSplitState;
+    SvfState sweepAndNoiseState; // the sweep in lanes 0-1, the noise filter in lanes 2-3
+    SvfState splitState;         // the low split in lanes 0-1, the high split in lanes 2-3
     Lanes dcIn {}, dcOut {}; // the DC blocker's previous input and output
 
     float tonePhase = 0.0f;
@@ -197,15 +211,15 @@ private:
 template <typename Visitor>
 void VexoEngine::visitState (Visitor&& f) const
 {
-    for (float v : { amountSmoothed, activity, levelEnvelope, bandEnvelopeLow, bandEnvelopeMid, bandEnvelopeHigh,
+    for (float v : { amountSmoothed, activity, envelopes[3], envelopes[0], envelopes[1], envelopes[2],
                      transientFollower, transientValue, dcIn[0], dcOut[0], dcIn[1], dcOut[1], tonePhase,
                      echo.getDampA(), echo.getDampB(), limiter.getGain() })
         f (v);
 
-    for (const SvfState* s : { &sweepState, &noiseState, &lowSplitState, &highSplitState })
-        for (int channel = 0; channel < 2; ++channel)
+    for (const SvfState* s : { &sweepAndNoiseState, &splitState })
+        for (int lane = 0; lane < 4; ++lane)
         {
-            f (s->s1[channel]);
-            f (s->s2[channel]);
+            f (s->s1[lane]);
+            f (s->s2[lane]);
         }
 }
