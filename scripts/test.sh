@@ -10,20 +10,26 @@ cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 900
 
 # Sanitizer builds: each in its own tree (sharing ccache), building only its targets and running
-# only the tests with its CTest label. Add a row, or label more tests, to widen one.
-sanitized () # tree label "targets" cmake-arguments...
+# only the tests its ctest arguments select. Add a row, or label more tests, to widen one.
+sanitized () # tree "targets" "ctest-arguments" cmake-arguments...
 {
-    local tree="$root/build-$1" label="$2" targets="$3"
+    local tree="$root/build-$1" targets="$2" select="$3"
     shift 3
     VEXO_BUILD_DIR="$tree" VEXO_BUILD_TARGETS="$targets" "$root/scripts/build.sh" "$@"
-    local select=()
-    [ -n "$label" ] && select=(-L "$label")
-    (cd "$tree" && ctest --output-on-failure "${select[@]}" --timeout 900)
+    # shellcheck disable=SC2086
+    (cd "$tree" && ctest --output-on-failure $select --timeout 900)
 }
 
-sanitized tsan concurrency "vexo_concurrency_tests" -DVEXO_SANITIZE=thread
-# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, built with clang so the
-# same tree also holds the libFuzzer targets, which run for a bounded time (label fuzz). Leaks
-# are not checked outside the fuzzers: the framework keeps process-wide singletons to the end.
-ASAN_OPTIONS="detect_leaks=0" sanitized fuzz "" "" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+sanitized tsan "vexo_concurrency_tests" "-L concurrency" -DVEXO_SANITIZE=thread
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite but the checks of the
+# built bundles (a sanitized plug-in cannot be linked as a self-contained shared object), built
+# with clang so the same tree also holds the libFuzzer targets, which run for a bounded time.
+# Leaks are not checked outside the fuzzers: the framework keeps process-wide singletons.
+ASAN_OPTIONS="detect_leaks=0" sanitized fuzz \
+    "vexo_engine_tests vexo_engine_stage_tests vexo_golden_tests_shipping vexo_golden_tests_reference
+     vexo_tests vexo_look_tests vexo_concurrency_tests vexo_render_tests vexo1-render vexo1-look-gallery
+     vexo_state_fuzzer vexo_audio_fuzzer" \
+    "-LE bundles -E _NOT_BUILT" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVEXO_SANITIZE=fuzzer-no-link,address,undefined -DVEXO_FUZZ=ON
