@@ -1,5 +1,6 @@
 // The built VST3 and LV2 bundles, loaded through JUCE's plug-in hosting as a host would.
 
+#include "BuiltBundles.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -8,25 +9,6 @@
 
 namespace
 {
-    enum class Format { vst3, lv2 };
-
-    std::unique_ptr<juce::AudioPluginInstance> loadBuilt (Format format)
-    {
-        static PluginHost host;
-        juce::String error;
-        std::unique_ptr<juce::AudioPluginInstance> plugin;
-
-        if (format == Format::vst3)
-            plugin = host.loadVst3 (juce::File (VEXO_VST3_BUNDLE), error);
-        else
-            plugin = host.loadLv2 (VEXO_LV2_URI, juce::FileSearchPath (juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName()), error);
-
-        EXPECT_NE (plugin, nullptr) << error;
-        return plugin;
-    }
-
-    const char* nameOf (Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
-
     juce::AudioBuffer<float> testSignal (int channels, int n)
     {
         juce::Random r (7);

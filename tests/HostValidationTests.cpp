@@ -2,6 +2,7 @@
 // byte-identical state round trips, parameters set from many threads while processing, random
 // parameter changes at every block size, prepare/release cycles, latency and tail.
 
+#include "BuiltBundles.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,7 @@
 
 namespace
 {
-    enum class Format { vst3, lv2 };
-
     constexpr float ceiling = 0.96605086f;
-
-    std::unique_ptr<juce::AudioPluginInstance> loadBuilt (Format format)
-    {
-        static PluginHost host;
-        juce::String error;
-        auto plugin = format == Format::vst3
-                          ? host.loadVst3 (juce::File (VEXO_VST3_BUNDLE), error)
-                          : host.loadLv2 (VEXO_LV2_URI, juce::FileSearchPath (juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName()), error);
-        EXPECT_NE (plugin, nullptr) << error;
-        return plugin;
-    }
 
     void processOneBlock (juce::AudioPluginInstance& plugin, int n = 64)
     {
@@ -65,8 +53,6 @@ namespace
             }
         return ::testing::AssertionSuccess();
     }
-
-    const char* nameOf (Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
 
     class HostValidation : public testing::TestWithParam<Format> {};
 }

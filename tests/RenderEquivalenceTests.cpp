@@ -4,6 +4,7 @@
 
 #include "AmountAutomation.h"
 #include "DemoLoop.h"
+#include "BuiltBundles.h"
 #include "PluginHost.h"
 #include "RenderTestSupport.h"
 
@@ -13,7 +14,6 @@
 
 namespace
 {
-    enum class Format { vst3, lv2 };
     enum class Input { stereoFile, monoFile, demo };
 
     struct Case
@@ -37,7 +37,6 @@ namespace
     };
 
     void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
-    void PrintTo (Format f, std::ostream* os) { *os << (f == Format::vst3 ? "VST3" : "LV2"); }
 
     juce::AudioBuffer<float> makeInput (Input input, double& sampleRate)
     {
@@ -82,17 +81,6 @@ namespace
             reader->read (&b, 0, b.getNumSamples(), 0, true, true);
         }
         return b;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> loadBuilt (Format format)
-    {
-        static PluginHost host;
-        juce::String error;
-        auto plugin = format == Format::vst3
-                          ? host.loadVst3 (juce::File (VEXO_VST3_BUNDLE), error)
-                          : host.loadLv2 (VEXO_LV2_URI, juce::FileSearchPath (juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName()), error);
-        EXPECT_NE (plugin, nullptr) << error;
-        return plugin;
     }
 
     AmountAutomation automationFor (const Case& c, double inputSeconds)

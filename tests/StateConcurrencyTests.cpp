@@ -84,6 +84,16 @@ TEST (StateConcurrency, RestoreWhileProcessingAndSavingNeverMixesTwoStates)
     p.setStateInformation (blobA.getData(), (int) blobA.getSize());
     ASSERT_EQ (p.getStateRestoredCount(), 1u);
 
+    // One block takes setting A, so a block that starts while a restore is in flight (and keeps
+    // the previous block's values) holds A or B, never the defaults of the fresh instance.
+    {
+        juce::AudioBuffer<float> buffer (2, 32);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        ASSERT_TRUE (matches (p.getLastBlockParameters(), settingA));
+    }
+
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 }, mixedBlocks { 0 }, saves { 0 }, mixedSaves { 0 };
 
