@@ -37,9 +37,15 @@ namespace
     }
 }
 
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Never shut down: libFuzzer exits from inside its driver, after static destructors may run.
+    juce::initialiseJuce_GUI();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
     FuzzedDataProvider data (bytes, size);
 
     VexoAudioProcessor p;
