@@ -3,6 +3,8 @@
 set(VEXO_COMPANY_NAME      "KELMAR")
 set(VEXO_PRODUCT_NAME      "Vexo1")
 set(VEXO_VERSION           "1.0.60")
+# What the product shows after the version number ("1.0.60 Beta"); empty for a release.
+set(VEXO_VERSION_SUFFIX    "Beta")
 set(VEXO_VENDOR_SITE       "https://kelmar.audio")
 set(VEXO_LV2_URI           "https://kelmar.audio/plugins/vexo1")
 set(VEXO_MANUFACTURER_CODE "Klmr")
@@ -10,3 +12,9 @@ set(VEXO_PLUGIN_CODE       "Vx01")
 set(VEXO_BUNDLE_ID         "audio.kelmar.vexo1")
 # The AU wrapper exports <prefix>Factory next to JuceAUFactory.
 set(VEXO_AU_EXPORT_PREFIX  "Vexo1AU")
+
+if(VEXO_VERSION_SUFFIX)
+    set(VEXO_VERSION_TEXT "${VEXO_VERSION} ${VEXO_VERSION_SUFFIX}")
+else()
+    set(VEXO_VERSION_TEXT "${VEXO_VERSION}")
+endif()

@@ -62,8 +62,7 @@ namespace
 
     void setPlain (VexoAudioProcessor& p, const char* id, float value)
     {
-        auto* param = p.getValueTreeState().getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
+        VexoParameters::setPlainValue (p.getValueTreeState(), id, value);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ParameterLayout.h"
 
 #include "FactoryPresets.h"
+#include "RoundHalfToEven.h"
 
 #include <cmath>
 
@@ -11,16 +12,29 @@ namespace VexoParameters
 
     juce::String amountToText (float value, int /*maximumLength*/)
     {
-        // Halfway cases go to the even neighbour, independent of the FPU rounding mode.
         const float percent = value * 100.0f;
         if (! std::isfinite (percent))
             return "0%";
 
-        float rounded = std::round (percent);
-        if (std::abs (percent - std::trunc (percent)) == 0.5f)
-            rounded = 2.0f * std::round (percent * 0.5f);
+        return juce::String ((long long) roundHalfToEven (percent)) + "%";
+    }
 
-        return juce::String ((long long) rounded) + "%";
+    void setPlainValue (juce::AudioProcessorValueTreeState& state, const char* id, float plainValue)
+    {
+        if (auto* p = state.getParameter (id))
+        {
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+            p->endChangeGesture();
+        }
+    }
+
+    void applyPresetSuggestions (juce::AudioProcessorValueTreeState& state, int presetIndex)
+    {
+        const auto& preset = FactoryPresets::getPreset (presetIndex);
+        setPlainValue (state, mode, preset.mode > 0 ? 1.0f : 0.0f);
+        setPlainValue (state, field, (float) juce::jlimit (0, 2, preset.field));
+        setPlainValue (state, range, (float) juce::jlimit (0, 3, preset.range));
     }
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()

@@ -35,7 +35,7 @@ VexoAudioProcessor::VexoAudioProcessor()
 
 VexoAudioProcessor::~VexoAudioProcessor() = default;
 
-const juce::String VexoAudioProcessor::getName() const { return "Vexo1"; }
+const juce::String VexoAudioProcessor::getName() const { return JucePlugin_Name; }
 
 void VexoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {

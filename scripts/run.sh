@@ -7,18 +7,20 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only what this job runs: the formats, the hosting tool and the renderer (no test programs).
+VEXO_BUILD_TARGETS="Vexo1_VST3 Vexo1_LV2 Vexo1_Standalone vexo1-host vexo1-render" "$root/scripts/build.sh"
 
-artefacts="$build/processor/Vexo1_artefacts/Release"
+# The build writes where each bundle landed (VEXO_VST3, VEXO_LV2, VEXO_STANDALONE, VEXO_LV2_URI).
+# shellcheck source=/dev/null
+. "$build/bundles.env"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Vexo1.vst3" "$HOME/.lv2/Vexo1.lv2"
-cp -r "$artefacts/VST3/Vexo1.vst3" "$HOME/.vst3/"
-cp -r "$artefacts/LV2/Vexo1.lv2" "$HOME/.lv2/"
-echo "installed $HOME/.vst3/Vexo1.vst3"
-echo "installed $HOME/.lv2/Vexo1.lv2"
+rm -rf "$HOME/.vst3/$(basename "$VEXO_VST3")" "$HOME/.lv2/$(basename "$VEXO_LV2")"
+cp -r "$VEXO_VST3" "$HOME/.vst3/"
+cp -r "$VEXO_LV2" "$HOME/.lv2/"
+echo "installed $HOME/.vst3/$(basename "$VEXO_VST3")"
+echo "installed $HOME/.lv2/$(basename "$VEXO_LV2")"
 
-uri="$(sed -n 's/^set(VEXO_LV2_URI *"\(.*\)")/\1/p' "$root/cmake/Vexo1Settings.cmake")"
-"$build/tools/vexo1-host" --vst3 "$HOME/.vst3/Vexo1.vst3" --lv2 "$uri" --out "$root/out"
+"$build/tools/vexo1-host" --vst3 "$HOME/.vst3/$(basename "$VEXO_VST3")" --lv2 "$VEXO_LV2_URI" --out "$root/out"
 
 # The build-up offline: the demo loop through the processor, with a picture of what it did.
 mkdir -p "$root/out"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # toolchain
-    build-essential cmake pkg-config ccache clang libclang-rt-14-dev
+    build-essential cmake pkg-config ccache clang libclang-rt-14-dev clang-format-14
     # JUCE 7.0.5 and what its modules link on Linux
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
@@ -15,7 +15,7 @@ PACKAGES=(
     fonts-jetbrains-mono
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-apps x11-utils netpbm
+    xvfb xauth x11-apps x11-utils netpbm xdotool
     lv2-dev lilv-utils serdi
     sox time
 )

@@ -1,18 +1,12 @@
 #include "CustomLookAndFeel.h"
 
+#include "processor/RoundHalfToEven.h"
+
 #include <cmath>
 
 namespace
 {
     using Scheme = CustomLookAndFeel::ColorScheme;
-
-    int roundHalfToEven (double value)
-    {
-        double rounded = std::round (value);
-        if (std::abs (value - std::trunc (value)) == 0.5)
-            rounded = 2.0 * std::round (value * 0.5);
-        return (int) rounded;
-    }
 
     const juce::PathStrokeType flatStroke { 2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
 
@@ -186,7 +180,7 @@ void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     if (isSeparator)
     {
         // The middle row, halves to the even row: a 10-pixel item gets its line at 4.
-        const int lineY = area.getY() + juce::jmin (h, roundHalfToEven (h / 2.0 - 0.5));
+        const int lineY = area.getY() + juce::jmin (h, (int) roundHalfToEven (h / 2.0 - 0.5));
         g.setColour (ColorScheme::BACKGROUND_LIGHT);
         g.fillRect (area.getX() + 5, lineY, juce::jmax (area.getWidth() - 10, 0), 1);
         return;

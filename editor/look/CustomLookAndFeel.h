@@ -4,6 +4,7 @@
 #include "ButtonStyle.h"
 #include "LucideIcons.h"
 #include "MonoFont.h"
+#include "Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,15 +20,16 @@ class CustomLookAndFeel : public juce::LookAndFeel_V4,
                           public LucideIcons
 {
 public:
-    /** The look-and-feel's own colours; custom controls read Theme::editorPalette(). */
+    /** The look-and-feel's own colours; custom controls read Theme::editorPalette(). The ones
+        the palette also has are taken from it, so each colour is spelled once. */
     struct ColorScheme
     {
-        static inline const juce::Colour ACCENT { 0xFF5CDCFF };
-        static inline const juce::Colour BACKGROUND_DARKEST { 0xFF070707 };
+        static inline const juce::Colour ACCENT { Theme::editorPalette().accent };
+        static inline const juce::Colour BACKGROUND_DARKEST { Theme::editorPalette().windowBackground };
         static inline const juce::Colour BACKGROUND_DARK { 0xFF121212 };
         static inline const juce::Colour BACKGROUND_LIGHT { 0xFF2A2A2A };
-        static inline const juce::Colour TEXT_PRIMARY { 0xFFFFFFFF };
-        static inline const juce::Colour TEXT_DISABLED { 0xFF666666 };
+        static inline const juce::Colour TEXT_PRIMARY { Theme::editorPalette().textPrimary };
+        static inline const juce::Colour TEXT_DISABLED { Theme::editorPalette().textDisabled };
     };
 
     CustomLookAndFeel();

@@ -1,6 +1,6 @@
 #include "Theme.h"
 
-#include <cmath>
+#include "processor/RoundHalfToEven.h"
 
 namespace Theme
 {
@@ -34,13 +34,8 @@ namespace Theme
         if (! (opacity > 0.0)) // also catches NaN
             return 0;
 
-        // Halves go to the even neighbour, independent of the FPU rounding mode: 0.9 and 0.3
-        // land exactly on 229.5 and 76.5 and give 0xE6 and 0x4C.
-        const double scaled = juce::jmin (opacity, 1.0) * 255.0;
-        double rounded = std::round (scaled);
-        if (scaled - std::floor (scaled) == 0.5)
-            rounded = 2.0 * std::round (scaled * 0.5);
-        return (juce::uint8) rounded;
+        // 0.9 and 0.3 land exactly on 229.5 and 76.5 and give 0xE6 and 0x4C.
+        return (juce::uint8) roundHalfToEven (juce::jmin (opacity, 1.0) * 255.0);
     }
 
     juce::Colour atOpacity (juce::Colour colour, double opacity)

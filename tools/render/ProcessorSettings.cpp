@@ -6,11 +6,9 @@
 
 namespace
 {
-    /** Sets a parameter by its plain value (amount 0..1, a choice index) as a host would. */
     void setPlainValue (VexoAudioProcessor& processor, const char* id, float plainValue)
     {
-        if (auto* p = processor.getValueTreeState().getParameter (id))
-            p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+        VexoParameters::setPlainValue (processor.getValueTreeState(), id, plainValue);
     }
 
     juce::String loadState (VexoAudioProcessor& processor, const juce::String& path)
@@ -41,11 +39,8 @@ juce::String ProcessorSettings::apply (VexoAudioProcessor& processor, const Rend
     // editor does; a mode, field or range given as well wins over the suggestion.
     if (options.preset >= 0)
     {
-        const auto& preset = FactoryPresets::getPreset (options.preset);
         setPlainValue (processor, VexoParameters::preset, (float) options.preset);
-        setPlainValue (processor, VexoParameters::mode, preset.mode > 0 ? 1.0f : 0.0f);
-        setPlainValue (processor, VexoParameters::field, (float) juce::jlimit (0, 2, preset.field));
-        setPlainValue (processor, VexoParameters::range, (float) juce::jlimit (0, 3, preset.range));
+        VexoParameters::applyPresetSuggestions (processor.getValueTreeState(), options.preset);
     }
 
     if (options.mode >= 0)

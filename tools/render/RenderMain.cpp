@@ -1,6 +1,7 @@
 // vexo1-render: renders audio files (or the built-in demo) through the Vexo1 processor from
 // the command line, optionally with a spectrogram of the result.
 
+#include "ProductInfo.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 
@@ -39,7 +40,7 @@ int main (int argc, char* argv[])
     }
     if (options.showVersion)
     {
-        std::cout << "vexo1-render 1.0.60 Beta\n";
+        std::cout << "vexo1-render " << ProductInfo::versionText << "\n";
         return 0;
     }
     if (options.listPresets)

@@ -2,6 +2,7 @@
 
 #include "AudioFileOutput.h"
 #include "PendingFile.h"
+#include "ProductInfo.h"
 #include "PluginProcessor.h"
 #include "ProcessorSettings.h"
 #include "ProgressReporter.h"
@@ -9,6 +10,7 @@
 #include "Spectrogram.h"
 #include "SpectrogramImage.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -16,6 +18,17 @@ namespace
     juce::File resolve (const juce::String& path)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    /** True when both paths name one existing file: the same path, a symbolic link to it, or a
+        hard link (same device and inode). */
+    bool isSameFile (const juce::String& a, const juce::String& b)
+    {
+        struct stat sa = {};
+        struct stat sb = {};
+        return stat (resolve (a).getFullPathName().toRawUTF8(), &sa) == 0
+               && stat (resolve (b).getFullPathName().toRawUTF8(), &sb) == 0
+               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
 }
 
@@ -87,6 +100,13 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
     auto source = RenderSource::open (options.input, formats, error);
     if (source == nullptr)
         return Failure { error };
+
+    // Every output is written to a temporary file and renamed into place: an output that is the
+    // input would replace the source recording with the processed one.
+    if (! source->isDemo())
+        for (const auto& path : { options.output, options.png, options.stateOut })
+            if (path.isNotEmpty() && isSameFile (path, options.input))
+                return Failure { "cannot write " + path + ": it is the input file " + options.input };
 
     const int inputs = source->getNumChannels();
     if (options.monoOut && inputs != 1)
@@ -167,7 +187,7 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
     if (spectrogram != nullptr)
     {
         spectrogram->finish();
-        const auto image = SpectrogramImage::paint (*spectrogram, "Vexo1 1.0.60 Beta: " + resolve (options.output).getFileName(),
+        const auto image = SpectrogramImage::paint (*spectrogram, juce::String (ProductInfo::productName) + " " + ProductInfo::versionText + ": " + resolve (options.output).getFileName(),
                                                     ProcessorSettings::describe (processor, source->getName(), blockSize));
         if (! SpectrogramImage::writePng (image, *pngFile->getStream()))
             return Failure { "cannot write " + options.png + ": PNG encoding failed" };

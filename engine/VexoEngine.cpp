@@ -22,9 +22,6 @@ namespace
     constexpr float pi = 3.14159265358979f;
     constexpr float twoPi = 6.28318530717959f;
 
-    constexpr uint32_t noiseResetA = 12345u;
-    constexpr uint32_t noiseResetB = 987654321u;
-
     SvfCoefficients makeFilter (float frequency, float k, float sampleRate) noexcept
     {
         return SvfCoefficients::make (std::tan (pi * frequency / sampleRate), k);
@@ -42,10 +39,9 @@ float VexoEngine::smoothingCoefficient (double seconds, double rate) noexcept
     return (float) (1.0 - std::exp (-1.0 / (seconds * rate)));
 }
 
-void VexoEngine::prepare (double newSampleRate, int newMaximumBlockSize, int newNumChannels)
+void VexoEngine::prepare (double newSampleRate, int /*maximumBlockSize*/, int newNumChannels)
 {
     sampleRate = std::max (newSampleRate, 1.0);
-    maximumBlockSize = std::max (newMaximumBlockSize, 1);
     numChannels = newNumChannels >= 2 ? 2 : 1;
 
     coeffs.amountUp = smoothingCoefficient (0.010, sampleRate);
@@ -83,8 +79,8 @@ void VexoEngine::reset() noexcept
     sweepAndNoiseState = splitState = {};
     dcIn = dcOut = Lanes {};
 
-    noiseSeedA = noiseResetA;
-    noiseSeedB = noiseResetB;
+    noiseSeedA = noiseResetSeedA;
+    noiseSeedB = noiseResetSeedB;
 
     duckGain = 1.0f;
     cache.valid = false;
@@ -383,9 +379,9 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
 {
     // The chain runs in passes over the sub-block: up to the noise, the saturation, the tone,
     // and from the echoes on. Each sample gets exactly the arithmetic of a single pass, since no
-    // state flows from a later stage back to an earlier one. But the saturation holds no state,
-    // so the long tanh of one sample now overlaps with the next one's instead of queueing behind
-    // the filters' and the echoes' sample-to-sample dependencies; the sine likewise.
+    // state flows from a later stage back to an earlier one. The saturation and the sine hold no
+    // state, so the long tanh of one sample overlaps with the next one's instead of queueing
+    // behind the filters' and the echoes' sample-to-sample dependencies.
     Pending pending[controlInterval];
     const int length = end - start;
 

@@ -19,8 +19,6 @@ public:
     /** Clears the lines, the write positions and the damping states. Keeps the memory. */
     void reset() noexcept;
 
-    bool isPrepared() const noexcept { return ! lineA.empty(); }
-
     /** One sample of channels A and B through the network. Skipped while unprepared. */
     Lanes process (Lanes y, float send, float feedback, float duckGain) noexcept
     {

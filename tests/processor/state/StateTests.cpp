@@ -23,8 +23,7 @@ namespace
 
     void setPlain (VexoAudioProcessor& p, const char* id, float value)
     {
-        auto* param = p.getValueTreeState().getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
+        VexoParameters::setPlainValue (p.getValueTreeState(), id, value);
     }
 
     /** A processor away from its defaults, set as the host would (no restore, no reset request). */

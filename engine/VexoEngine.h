@@ -1,5 +1,33 @@
 #pragma once
 
+// The build-up chain, top to bottom. The processor hands each block to setParameters and
+// process, then to limitOutput; process walks the block in 32-sample sub-blocks:
+//
+//   every 32 samples   updateControl: smoothed amount + preset -> ControlValues (cutoff, Q,
+//                      noise, drive, echo send/feedback, side gain, tone, crossfade, trim)
+//
+//   every sample, channels A and B side by side in Lanes:
+//    1 advanceSmoothers    amount 10 ms up / 30 ms down, activity 30 ms / 1.2 s
+//    2 beginSample         sanitise the input: this is the dry signal
+//    3 followEnvelopes     level follower and noise gate          (shares 5's vector step)
+//    4 splitField          Full / Mid / Side target, the rest is the remainder
+//    5 splitBands          low / mid / high of the target, band envelopes   (BandSplit, Svf)
+//    6 followTransients    transient follower and duck gain
+//    7 selectRange         the band of the target that is processed
+//    8 sweepAndAddNoise    resonant high-pass sweep               (Svf)
+//    9   "                 band-limited noise following the sweep (Svf, ParkMiller)
+//   10 saturate            tanh saturation                        (Saturation, FastTanh)
+//   11 addTone             the rising sine of the presets that have one
+//   12 addEchoes           two cross-fed echoes, 83 and 97 ms     (EchoNetwork)
+//   13 widen               side boost
+//   14 blockDc             DC blocker
+//   15 endSample           equal-power mix against the dry signal, plus the remainder
+//
+//   after the block    limitOutput: the -0.3 dBFS ceiling limiter  (OutputLimiter)
+//
+// processSubBlock runs steps 1-9, 10, 11 and 12-15 as separate passes over the sub-block: no
+// state flows backwards, so each sample gets exactly the arithmetic of one pass.
+
 #include "EchoNetwork.h"
 #include "FactoryPresets.h"
 #include "OutputLimiter.h"
@@ -43,10 +71,14 @@ public:
     static constexpr int controlInterval = 32;
     static constexpr float activeThreshold = 0.0005f;
     static constexpr float settledThreshold = 0.000001f;
+    /** Where the two noise generators start after every reset. */
+    static constexpr uint32_t noiseResetSeedA = 12345u;
+    static constexpr uint32_t noiseResetSeedB = 987654321u;
 
     VexoEngine();
 
-    /** Sizes the echo lines for the sample rate (the only allocation) and resets. */
+    /** Sizes the echo lines for the sample rate (the only allocation) and resets. Blocks of any
+        length are taken afterwards: the engine works through them in its own sub-blocks. */
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
 
     /** Clears the running state, keeping the current amount target. */
@@ -161,7 +193,6 @@ private:
     //==============================================================================
     double sampleRate = 44100.0;
     int numChannels = 2;
-    int maximumBlockSize = 0;
 
     float amountTarget = 0.0f;
     float activityTarget = 0.0f; // 1 while the amount target is above 0.0005, else 0
@@ -201,8 +232,8 @@ private:
     Lanes dcIn {}, dcOut {}; // the DC blocker's previous input and output
 
     float tonePhase = 0.0f;
-    uint32_t noiseSeedA = 12345u;
-    uint32_t noiseSeedB = 987654321u;
+    uint32_t noiseSeedA = noiseResetSeedA;
+    uint32_t noiseSeedB = noiseResetSeedB;
 
     EchoNetwork echo;
     OutputLimiter limiter;

@@ -16,7 +16,7 @@ TEST (ConcurrentStress, ProcessingSurvivesEveryOtherThreadAtOnce)
     auto& state = p.getValueTreeState();
 
     juce::MemoryBlock blob;
-    state.getParameter ("preset")->setValueNotifyingHost (state.getParameter ("preset")->convertTo0to1 (4.0f));
+    VexoParameters::setPlainValue (state, VexoParameters::preset, 4.0f);
     p.getStateInformation (blob);
 
     std::atomic<bool> running { true };

@@ -2,6 +2,7 @@
 
 #include "RealtimeProbe.h"
 #include "PluginProcessor.h"
+#include "ProductInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ namespace
 
     void setPlain (VexoAudioProcessor& p, const char* id, float value)
     {
-        auto* param = p.getValueTreeState().getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
+        VexoParameters::setPlainValue (p.getValueTreeState(), id, value);
     }
 
     juce::AudioBuffer<float> noiseBuffer (int channels, int n, int seed = 1)
@@ -98,7 +98,7 @@ TEST (Parameters, FiveParametersWithTheirNamesDefaultsAndFlags)
 TEST (Processor, HostFacingBasics)
 {
     VexoAudioProcessor p;
-    EXPECT_EQ (p.getName(), "Vexo1");
+    EXPECT_EQ (p.getName(), ProductInfo::productName);
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 1.4);
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);

@@ -1,11 +1,14 @@
 // vexo1-render as a user runs it: exit status, one-line errors, no partial output, bad inputs.
 
+#include "ProductInfo.h"
 #include "RenderTestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -151,6 +154,44 @@ TEST_F (RenderCli, FailsWithOneLineAndLeavesNoOutput)
     }
 }
 
+TEST_F (RenderCli, RefusesToOverwriteItsInputByAnyName)
+{
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("stereo.wav").createSymbolicLink (folder.getChildFile ("link.wav"), true));
+    ASSERT_EQ (link (folder.getChildFile ("stereo.wav").getFullPathName().toRawUTF8(),
+                     folder.getChildFile ("hard.wav").getFullPathName().toRawUTF8()), 0);
+    juce::MemoryBlock original;
+    ASSERT_TRUE (folder.getChildFile ("stereo.wav").loadFileAsData (original));
+    const auto before = filesInFolder();
+
+    const auto absolute = folder.getChildFile ("stereo.wav").getFullPathName();
+    const juce::String rows[] = {
+        "stereo.wav -o stereo.wav --amount 1",
+        "stereo.wav -o ./stereo.wav --amount 1",
+        "stereo.wav -o sub/../stereo.wav",
+        "stereo.wav -o " + absolute,
+        "stereo.wav -o link.wav",
+        "link.wav -o stereo.wav",
+        "stereo.wav -o hard.wav",
+        "stereo.wav -o out.wav --png stereo.wav",
+        "stereo.wav -o out.wav --save-state stereo.wav",
+    };
+
+    for (const auto& args : rows)
+    {
+        SCOPED_TRACE (args);
+        const auto run = render (folder, juce::StringArray::fromTokens (args, " ", ""));
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.startsWith ("vexo1-render: cannot write ")) << run.output;
+        EXPECT_TRUE (run.output.contains ("it is the input file")) << run.output;
+        EXPECT_EQ (filesInFolder(), before) << "left " << filesInFolder().joinIntoString (" ");
+
+        juce::MemoryBlock now;
+        ASSERT_TRUE (folder.getChildFile ("stereo.wav").loadFileAsData (now));
+        EXPECT_TRUE (now == original) << "the input changed";
+    }
+}
+
 TEST_F (RenderCli, RendersAwkwardInputsWithoutFailing)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
@@ -256,8 +297,9 @@ TEST_F (RenderCli, SavedStateRendersLikeTheOptionsItCameFrom)
 
 TEST_F (RenderCli, AnswersHelpVersionAndPresetList)
 {
+    const auto versionLine = juce::String ("vexo1-render ") + ProductInfo::versionText;
     struct Row { const char* arg; const char* text; };
-    for (const Row& r : { Row { "--version", "vexo1-render 1.0.60 Beta" }, Row { "--help", "usage: vexo1-render" },
+    for (const Row& r : { Row { "--version", versionLine.toRawUTF8() }, Row { "--help", "usage: vexo1-render" },
                           Row { "--list-presets", "Top End     High-focused, airy lift." } })
     {
         const auto run = render (folder, { r.arg });

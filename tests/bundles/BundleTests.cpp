@@ -2,6 +2,7 @@
 
 #include "BuiltBundles.h"
 #include "PluginHost.h"
+#include "ProductInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST_P (BuiltBundle, ReportsNameAndParametersWithTheirTexts)
 {
     auto plugin = loadBuilt (GetParam());
     ASSERT_NE (plugin, nullptr);
-    EXPECT_EQ (plugin->getName(), "Vexo1");
+    EXPECT_EQ (plugin->getName(), ProductInfo::productName);
 
     struct Row { const char* name; float defaultValue; const char* defaultText; bool automatable; juce::StringArray texts; };
     const Row rows[] = {
