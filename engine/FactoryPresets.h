@@ -22,9 +22,9 @@ struct FactoryPreset
     float toneLevelHard;
     float toneLevelSoft;
     float outputTrim;
-    int mode;   // suggested mode: 0 "Hard", 1 "Soft"
-    int field;  // suggested field: 0 "Full", 1 "Mono", 2 "Stereo"
-    int range;  // suggested range: 0 "Full", 1 "Low", 2 "Mid", 3 "High"
+    int mode;  // suggested mode: 0 "Hard", 1 "Soft"
+    int field; // suggested field: 0 "Full", 1 "Mono", 2 "Stereo"
+    int range; // suggested range: 0 "Full", 1 "Low", 2 "Mid", 3 "High"
 };
 
 namespace FactoryPresets

@@ -60,7 +60,7 @@ namespace FastTanh
         const Lanes ax = StereoLanes::abs (x);
         const LaneMask inRange = ax < 9.5f;
         const Lanes capped = (Lanes) (((LaneMask) ax & inRange) | ((LaneMask) StereoLanes::broadcast (9.5f) & ~inRange));
-        const DoubleLanes a = __builtin_convertvector (__builtin_shufflevector (capped, capped, 0, 1), DoubleLanes);
+        const DoubleLanes a = __builtin_convertvector(__builtin_shufflevector (capped, capped, 0, 1), DoubleLanes);
 
         // e = e^(2|x|) = 2^(k/32) e^r with |r| <= ln 2 / 64, then tanh = (e - 1) / (e + 1).
         constexpr double thirtyTwoOverLn2 = 0x1.71547652b82fep+5;
@@ -90,7 +90,7 @@ namespace FastTanh
 
         // Round once to single precision, give the result the sign of x, and let NaN through.
         using Pair = float __attribute__ ((vector_size (8)));
-        const Pair magnitude = __builtin_convertvector (t, Pair);
+        const Pair magnitude = __builtin_convertvector(t, Pair);
         const LaneMask sign = (LaneMask) x & LaneMask { INT32_MIN, INT32_MIN, 0, 0 };
         const Lanes result = (Lanes) ((LaneMask) __builtin_shufflevector (magnitude, Pair {}, 0, 1, 2, 3) | sign);
         const LaneMask nan = x != x;

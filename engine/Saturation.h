@@ -25,13 +25,13 @@ struct Saturation
 
     Lanes process (Lanes y) const noexcept
     {
-       #if VEXO_LIBRARY_MATH
+#if VEXO_LIBRARY_MATH
         // The reference build for the golden renders.
         const Lanes d = scale * y;
         return StereoLanes::make (std::tanh (d[0]), std::tanh (d[1])) / normaliser;
-       #else
+#else
         return FastTanh::tanh (scale * y) / normaliser;
-       #endif
+#endif
     }
 
     float process (float y) const noexcept { return process (StereoLanes::broadcast (y))[0]; }

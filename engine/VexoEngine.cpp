@@ -9,12 +9,12 @@
 
 // The per-sample stages are small member functions for reading's sake; they must still
 // compile into one loop body, whatever the compiler's inlining budget says.
-#if defined (__GNUC__) || defined (__clang__)
- #define VEXO_STAGE inline __attribute__ ((always_inline))
-#elif defined (_MSC_VER)
- #define VEXO_STAGE __forceinline
+#if defined(__GNUC__) || defined(__clang__)
+#define VEXO_STAGE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+#define VEXO_STAGE __forceinline
 #else
- #define VEXO_STAGE inline
+#define VEXO_STAGE inline
 #endif
 
 namespace
@@ -227,9 +227,18 @@ VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainde
 
     switch (fieldIndex)
     {
-        case 1:  target = StereoLanes::broadcast (m); remainder = StereoLanes::make (s, -s); break;
-        case 2:  target = StereoLanes::make (s, -s); remainder = StereoLanes::broadcast (m); break;
-        default: target = in; remainder = Lanes {}; break;
+        case 1:
+            target = StereoLanes::broadcast (m);
+            remainder = StereoLanes::make (s, -s);
+            break;
+        case 2:
+            target = StereoLanes::make (s, -s);
+            remainder = StereoLanes::broadcast (m);
+            break;
+        default:
+            target = in;
+            remainder = Lanes {};
+            break;
     }
 }
 
@@ -279,9 +288,9 @@ VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, La
 {
     switch (rangeIndex)
     {
-        case 1:  return low;
-        case 2:  return mid;
-        case 3:  return high;
+        case 1: return low;
+        case 2: return mid;
+        case 3: return high;
         default: return target;
     }
 }

@@ -50,7 +50,7 @@ struct ControlValues
     float wetGain = 0.0f;
     float trim = 1.0f;
     float dcCoefficient = 0.0f;
-    float duckDepth = 0.55f;      // how far an attack ducks: 0.55 in Hard mode, 0.35 in Soft
+    float duckDepth = 0.55f; // how far an attack ducks: 0.55 in Hard mode, 0.35 in Soft
 
     SvfCoefficients sweep, noise, lowSplit, highSplit;
 
@@ -59,8 +59,8 @@ struct ControlValues
     SvfCoefficients sweepAndNoise, splits;
 
     // Derived once per update so the per-sample path needs no extra library calls.
-    Saturation saturation;        // holds tanh (1 + 8 drive)
-    float tonePhaseStep = 0.0f;   // 2 pi f / fs
+    Saturation saturation;      // holds tanh (1 + 8 drive)
+    float tonePhaseStep = 0.0f; // 2 pi f / fs
 };
 
 /** The build-up engine: plain C++, no JUCE. Runs on the audio thread only (prepare aside),
@@ -229,7 +229,7 @@ private:
 
     SvfState sweepAndNoiseState; // the sweep in lanes 0-1, the noise filter in lanes 2-3
     SvfState splitState;         // the low split in lanes 0-1, the high split in lanes 2-3
-    Lanes dcIn {}, dcOut {}; // the DC blocker's previous input and output
+    Lanes dcIn {}, dcOut {};     // the DC blocker's previous input and output
 
     float tonePhase = 0.0f;
     uint32_t noiseSeedA = noiseResetSeedA;

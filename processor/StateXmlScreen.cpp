@@ -33,10 +33,26 @@ namespace
             size_t extra = 0;
             unsigned minimum = 0, codePoint = 0;
 
-            if (c >= 0xc2 && c <= 0xdf)       { extra = 1; minimum = 0x80;    codePoint = c & 0x1f; }
-            else if (c >= 0xe0 && c <= 0xef)  { extra = 2; minimum = 0x800;   codePoint = c & 0x0f; }
-            else if (c >= 0xf0 && c <= 0xf4)  { extra = 3; minimum = 0x10000; codePoint = c & 0x07; }
-            else                              return false;
+            if (c >= 0xc2 && c <= 0xdf)
+            {
+                extra = 1;
+                minimum = 0x80;
+                codePoint = c & 0x1f;
+            }
+            else if (c >= 0xe0 && c <= 0xef)
+            {
+                extra = 2;
+                minimum = 0x800;
+                codePoint = c & 0x0f;
+            }
+            else if (c >= 0xf0 && c <= 0xf4)
+            {
+                extra = 3;
+                minimum = 0x10000;
+                codePoint = c & 0x07;
+            }
+            else
+                return false;
 
             if (n - i <= extra)
                 return false;
@@ -63,7 +79,7 @@ namespace
     bool isNameChar (unsigned char c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-' || c == ':' || c == '.';
+               || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
     bool isHexDigit (unsigned char c) noexcept
@@ -269,7 +285,11 @@ namespace
             if (readName() == 0 || ++elements > maximumElements)
                 return false;
 
-            struct Name { const unsigned char* text; size_t length; };
+            struct Name
+            {
+                const unsigned char* text;
+                size_t length;
+            };
             Name names[maximumAttributesPerElement];
             int count = 0;
 

@@ -119,7 +119,7 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     const bool chromeless = getButtonBoolProperty (button, getButtonIconChromelessPropertyId(), false);
     const float iconSize = getButtonIconSize (button);
     const auto buttonColours = getButtonColours (style, chromeless, enabled,
-                                           shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown, toggledOn);
+                                                 shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown, toggledOn);
 
     const auto font = makeMonoFont (13.0f, false);
     g.setFont (font);
@@ -128,15 +128,13 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     const int width = button.getWidth();
     const int height = button.getHeight();
 
-    auto drawCentredText = [&]
-    {
+    auto drawCentredText = [&] {
         if (text.isNotEmpty())
             g.drawText (text, button.getLocalBounds(), juce::Justification::centred, true);
     };
 
     // An unknown icon name falls back to the text, so "<" still shows where "chevron-up" would not.
-    auto drawCentredIconOrText = [&]
-    {
+    auto drawCentredIconOrText = [&] {
         if (icon.isEmpty() || ! drawLucideIcon (g, icon, ButtonIconLayout::centredIcon (width, height, iconSize), buttonColours.icon))
             drawCentredText();
     };

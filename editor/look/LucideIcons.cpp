@@ -15,6 +15,7 @@ namespace
 
     // Shapes of the Lucide icons (ISC licence) of the same names; "star-filled" is the star
     // with its inside filled and a thinner outline.
+    // clang-format off
     const std::array<IconSource, 18> iconSources { {
         { "x", { "close" }, R"(<path d="M18 6 6 18"/><path d="m6 6 12 12"/>)", false },
         { "lock", { "locked" }, R"(<rect x="3" y="11" width="18" height="11" rx="2" ry="2"/><path d="M7 11V7a5 5 0 0 1 10 0v4"/>)", false },
@@ -48,6 +49,7 @@ namespace
         { "rotate-ccw", { "rotateCcw", "undo", "history-undo" }, R"(<path d="M3 2v6h6"/><path d="M3 8a9 9 0 1 0 2.6-6.4L3 4"/>)", false },
         { "rotate-cw", { "rotateCw", "redo", "history-redo" }, R"(<path d="M21 2v6h-6"/><path d="M21 8a9 9 0 1 1-2.6-6.4L21 4"/>)", false },
     } };
+    // clang-format on
 
     int findIcon (const juce::String& name)
     {

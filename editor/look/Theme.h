@@ -11,10 +11,10 @@ namespace Theme
     struct Palette
     {
         juce::Colour windowBackground;
-        juce::Colour cardBackground;       // at alpha 0x0F: the fill of every disabled control
+        juce::Colour cardBackground; // at alpha 0x0F: the fill of every disabled control
         juce::Colour headerBackground;
         juce::Colour fieldBackground;
-        juce::Colour border;               // the standard 1-pixel outline; at 0x8C when disabled
+        juce::Colour border; // the standard 1-pixel outline; at 0x8C when disabled
         juce::Colour borderHover;
         juce::Colour textPrimary;
         juce::Colour textSecondary;

@@ -40,7 +40,8 @@ namespace
         return PluginHost::findParameter (plugin, name)->getCurrentValueAsText();
     }
 
-    class BuiltBundle : public testing::TestWithParam<Format> {};
+    class BuiltBundle : public testing::TestWithParam<Format>
+    {};
 }
 
 TEST_P (BuiltBundle, ReportsNameAndParametersWithTheirTexts)
@@ -49,7 +50,14 @@ TEST_P (BuiltBundle, ReportsNameAndParametersWithTheirTexts)
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getName(), ProductInfo::productName);
 
-    struct Row { const char* name; float defaultValue; const char* defaultText; bool automatable; juce::StringArray texts; };
+    struct Row
+    {
+        const char* name;
+        float defaultValue;
+        const char* defaultText;
+        bool automatable;
+        juce::StringArray texts;
+    };
     const Row rows[] = {
         { "Amount", 0.0f, "0%", true, {} },
         { "Mode", 0.0f, "Hard", false, { "Hard", "Soft" } },
@@ -93,7 +101,11 @@ TEST_P (BuiltBundle, AcceptsAndRefusesLayouts)
 
     auto plugin = loadBuilt (GetParam());
     ASSERT_NE (plugin, nullptr);
-    struct Row { int in, out; bool accepted; };
+    struct Row
+    {
+        int in, out;
+        bool accepted;
+    };
     for (const Row& r : { Row { 1, 1, true }, Row { 2, 2, true }, Row { 1, 2, true }, Row { 2, 1, false } })
     {
         juce::AudioProcessor::BusesLayout layout;
@@ -149,7 +161,8 @@ TEST_P (BuiltBundle, StateSavedFromOneInstanceRestoresInAnother)
 
     for (const char* name : { "Amount", "Mode", "Preset", "Field", "Range" })
         EXPECT_NEAR (PluginHost::findParameter (*second, name)->getValue(),
-                     PluginHost::findParameter (*first, name)->getValue(), 1e-6f) << name;
+                     PluginHost::findParameter (*first, name)->getValue(), 1e-6f)
+            << name;
 
     EXPECT_NEAR (PluginHost::findParameter (*second, "Amount")->getValue(), 0.42f, 1e-6f);
     EXPECT_NEAR (PluginHost::findParameter (*second, "Preset")->getValue(), 6.0f / 7.0f, 1e-6f);
@@ -250,7 +263,8 @@ TEST (BuiltBundles, StateWrittenByOneFormatRestoresInTheOther)
         restoreOwnBlob (to, *target, blob);
         for (const char* name : { "Amount", "Mode", "Preset", "Field", "Range" })
             EXPECT_NEAR (PluginHost::findParameter (*target, name)->getValue(),
-                         PluginHost::findParameter (*source, name)->getValue(), 1e-6f) << name;
+                         PluginHost::findParameter (*source, name)->getValue(), 1e-6f)
+                << name;
 
         // And the target writes the very same blob back.
         EXPECT_EQ (ownBlobOf (to, *target), blob);

@@ -54,7 +54,8 @@ namespace
         return ::testing::AssertionSuccess();
     }
 
-    class HostValidation : public testing::TestWithParam<Format> {};
+    class HostValidation : public testing::TestWithParam<Format>
+    {};
 }
 
 TEST_P (HostValidation, StateRoundTripIsByteIdentical)
@@ -116,8 +117,7 @@ TEST_P (HostValidation, ParametersSetFromManyThreadsWhileProcessing)
     std::vector<std::thread> writers;
 
     for (int t = 0; t < 4; ++t)
-        writers.emplace_back ([&, t]
-        {
+        writers.emplace_back ([&, t] {
             juce::Random r (t);
             auto* param = plugin->getParameters()[t % 5];
             while (running.load())

@@ -31,7 +31,11 @@ namespace
 
 TEST (EngineLifecycle, EchoLengthsFollowTheIntegerSampleRate)
 {
-    struct Row { double fs; int a, b, line; };
+    struct Row
+    {
+        double fs;
+        int a, b, line;
+    };
     for (const Row& r : { Row { 44100.0, 3660, 4277, 4281 }, Row { 48000.0, 3984, 4656, 4660 },
                           Row { 1.0, 2, 2, 6 }, Row { 0.25, 2, 2, 6 }, Row { 384000.0, 31872, 37248, 37252 } })
     {
@@ -166,7 +170,7 @@ TEST (EngineControl, SubBlockGridCarriesTheCountdownAcrossBlocks)
     EXPECT_EQ (e.getControlCountdown(), 14);
     e.process (l.data(), r.data(), 20); // 14 > 0: no update at start, 14 - 20 = -6
     EXPECT_EQ (e.getControlCountdown(), -6);
-    e.process (l.data(), r.data(), 1);  // update, then 32 - 1
+    e.process (l.data(), r.data(), 1); // update, then 32 - 1
     EXPECT_EQ (e.getControlCountdown(), 31);
 
     // A choice change forces an update at the next sub-block.
@@ -217,10 +221,14 @@ namespace
 
 TEST (EngineControl, UpdateMatchesTheTableForSeveralRows)
 {
-    struct Row { int preset; bool soft; float amount; double fs; };
-    const Row rows[] = { { 0, false, 0.5f, 48000.0 }, { 4, false, 1.0f, 44100.0 }, { 4, true, 0.75f, 48000.0 },
-                         { 6, false, 0.1f, 96000.0 }, { 7, true, 0.3f, 48000.0 }, { 5, false, 1.0f, 8000.0 },
-                         { 9, false, 0.6f, 48000.0 } /* clamped to "Top End" */ };
+    struct Row
+    {
+        int preset;
+        bool soft;
+        float amount;
+        double fs;
+    };
+    const Row rows[] = { { 0, false, 0.5f, 48000.0 }, { 4, false, 1.0f, 44100.0 }, { 4, true, 0.75f, 48000.0 }, { 6, false, 0.1f, 96000.0 }, { 7, true, 0.3f, 48000.0 }, { 5, false, 1.0f, 8000.0 }, { 9, false, 0.6f, 48000.0 } /* clamped to "Top End" */ };
 
     for (const auto& row : rows)
     {

@@ -17,11 +17,11 @@
 
 namespace
 {
-   #if VEXO_LIBRARY_MATH
+#if VEXO_LIBRARY_MATH
     const GoldenRender::Tolerance tolerance = GoldenRender::strictTolerance();
-   #else
+#else
     const GoldenRender::Tolerance tolerance = GoldenRender::optimisedTolerance();
-   #endif
+#endif
 
     bool rewriteRequested()
     {
@@ -60,12 +60,12 @@ TEST (GoldenRenders, MatchTheStoredReferences)
 
     if (rewriteRequested())
     {
-       #if VEXO_LIBRARY_MATH
+#if VEXO_LIBRARY_MATH
         ASSERT_TRUE (GoldenRender::save (VEXO_GOLDEN_FILE, cases, prints));
         GTEST_SKIP() << "rewrote " << VEXO_GOLDEN_FILE;
-       #else
+#else
         GTEST_SKIP() << "the references are written by the reference build";
-       #endif
+#endif
     }
 
     std::vector<GoldenRender::Fingerprint> expected;
@@ -97,18 +97,19 @@ TEST (GoldenRenders, ComparisonCatchesAOneUlpDriftOfEverySample)
             v = std::nextafter (v, v < 0.0f ? -1.0f : 1.0f);
 
     EXPECT_FALSE (GoldenRender::compare (ref.print, GoldenRender::fingerprint (left, right),
-                                         tolerance).empty());
+                                         tolerance)
+                      .empty());
 }
 #endif
 
 TEST (GoldenRenders, ComparisonCatchesOneWrongSampleBetweenTheDecimatedOnes)
 {
     Reference ref;
-   #if VEXO_LIBRARY_MATH
+#if VEXO_LIBRARY_MATH
     const float error = 1.0e-5f;
-   #else
+#else
     const float error = 1.0e-3f;
-   #endif
+#endif
 
     for (int frame : { 1, 1000, 5001, 8191 })
     {

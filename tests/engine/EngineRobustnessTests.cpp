@@ -27,14 +27,14 @@ namespace
             const float plain = (float) (r & 0xffff) / 32768.0f - 1.0f;
             switch (r % 23)
             {
-                case 0:  return std::numeric_limits<float>::quiet_NaN();
-                case 1:  return std::numeric_limits<float>::infinity();
-                case 2:  return -std::numeric_limits<float>::infinity();
-                case 3:  return 1.0e30f;
-                case 4:  return -1.0e30f;
-                case 5:  return 1.0e-40f * plain; // denormal
-                case 6:  return std::numeric_limits<float>::max();
-                case 7:  return 3.0f * plain;
+                case 0: return std::numeric_limits<float>::quiet_NaN();
+                case 1: return std::numeric_limits<float>::infinity();
+                case 2: return -std::numeric_limits<float>::infinity();
+                case 3: return 1.0e30f;
+                case 4: return -1.0e30f;
+                case 5: return 1.0e-40f * plain; // denormal
+                case 6: return std::numeric_limits<float>::max();
+                case 7: return 3.0f * plain;
                 default: return plain;
             }
         }

@@ -150,7 +150,11 @@ TEST (Detectors, SilentInputAddsNoNoiseAndNoTone)
 
 TEST (Detectors, AClickDucksAndTheDuckRecoversWithOneHundredTwentyMilliseconds)
 {
-    struct Row { bool soft; float depth; };
+    struct Row
+    {
+        bool soft;
+        float depth;
+    };
     for (const Row row : { Row { false, 0.55f }, Row { true, 0.35f } })
     {
         auto e = engineAt (1.0f, 0, row.soft);
@@ -218,7 +222,11 @@ TEST (NoiseLayer, SequenceRepeatsAfterEveryReset)
 TEST (ToneLayer, PhaseStandsStillWhileTheDepthIsTiny)
 {
     // "Tension" at amount 0.02: depth 0.18 x 0.0004 is below 0.0001; at 0.03 it is above.
-    struct Row { float amount; bool moves; };
+    struct Row
+    {
+        float amount;
+        bool moves;
+    };
     for (const Row row : { Row { 0.02f, false }, Row { 0.03f, true } })
     {
         auto e = engineAt (row.amount, 4);

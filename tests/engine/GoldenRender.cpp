@@ -63,7 +63,7 @@ namespace GoldenRender
                         const double tk = (i % 3000) / sampleRate;
                         const double th = ((i + 1500) % 3000) / sampleRate;
                         const double kick = 0.8 * std::sin (twoPi * 55.0 * tk) * std::exp (-tk / 0.05)
-                                          + 0.4 * std::exp (-tk / 0.001);
+                                            + 0.4 * std::exp (-tk / 0.001);
                         const double hat = 0.25 * noiseL.next() * std::exp (-th / 0.01);
                         l = (float) (kick + 0.4 * hat);
                         r = (float) (kick + hat);

@@ -19,18 +19,18 @@ namespace GoldenRender
     struct Case
     {
         std::string name;
-        int input;        // index into the fixed inputs
+        int input; // index into the fixed inputs
         int preset;
         bool soft;
-        int amountShape;  // 0: held 0.5, 1: held 1.0, 2: ramp 0 -> 1 -> 0
+        int amountShape; // 0: held 0.5, 1: held 1.0, 2: ramp 0 -> 1 -> 0
         bool mono;
     };
 
     struct Fingerprint
     {
-        std::vector<float> decimated;        // channel-interleaved, every decimation-th frame
-        std::vector<double> sumsOfSquares;   // per block, channel-interleaved
-        std::vector<double> projections;     // per block, channel-interleaved
+        std::vector<float> decimated;      // channel-interleaved, every decimation-th frame
+        std::vector<double> sumsOfSquares; // per block, channel-interleaved
+        std::vector<double> projections;   // per block, channel-interleaved
     };
 
     /** Every case, in the order they are stored. */
@@ -43,10 +43,10 @@ namespace GoldenRender
 
     struct Tolerance
     {
-        double sample;       // absolute, decimated samples
-        double sumRelative;  // relative to the block's sum of squares
-        double sumAbsolute;  // floor for near-silent blocks
-        double projection;   // absolute
+        double sample;      // absolute, decimated samples
+        double sumRelative; // relative to the block's sum of squares
+        double sumAbsolute; // floor for near-silent blocks
+        double projection;  // absolute
     };
 
     /** Tight enough to catch a one-ulp drift of every sample: for the reference build, which

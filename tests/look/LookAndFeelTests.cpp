@@ -48,8 +48,7 @@ TEST (ButtonProperties, BoolPropertiesFromNumbersAndStrings)
 {
     juce::TextButton b;
     const auto& id = LF::getButtonIconOnlyPropertyId();
-    auto read = [&] (const juce::var& v, bool fallback)
-    {
+    auto read = [&] (const juce::var& v, bool fallback) {
         b.getProperties().set (id, v);
         return LF::getButtonBoolProperty (b, id, fallback);
     };
@@ -435,8 +434,7 @@ TEST (LookAndFeelPixels, RotaryRingHasTrackAndValueArcOnly)
     const float start = juce::MathConstants<float>::pi * 1.2f;
     const float end = juce::MathConstants<float>::pi * 2.8f;
 
-    auto render = [&] (float proportion)
-    {
+    auto render = [&] (float proportion) {
         auto image = makeCanvas (100, 100);
         juce::Graphics g (image);
         lf.drawRotarySlider (g, 0, 0, 100, 100, proportion, start, end, knob);

@@ -31,8 +31,7 @@ TEST (LucideIconCacheConcurrent, ThreadsDrawTheSameIconsAtOnce)
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t)
     {
-        threads.emplace_back ([&, t]
-        {
+        threads.emplace_back ([&, t] {
             while (! go.load())
                 std::this_thread::yield();
 

@@ -115,8 +115,8 @@ TEST (LucideIcons, ScaledUniformlyAndCentredInTheArea)
 {
     // The x's ink is square: in a 60 × 20 area it becomes 20 × 20 in the middle third.
     const auto image = drawIcon ("x", { 0.0f, 0.0f, 60.0f, 20.0f }, juce::Colours::white, 60, 20);
-    EXPECT_TRUE (lit (image, 30, 10));  // the crossing
-    EXPECT_TRUE (lit (image, 21, 1));   // the four ends
+    EXPECT_TRUE (lit (image, 30, 10)); // the crossing
+    EXPECT_TRUE (lit (image, 21, 1));  // the four ends
     EXPECT_TRUE (lit (image, 38, 1));
     EXPECT_TRUE (lit (image, 21, 18));
     EXPECT_TRUE (lit (image, 38, 18));

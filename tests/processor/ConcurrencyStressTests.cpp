@@ -23,8 +23,7 @@ TEST (ConcurrentStress, ProcessingSurvivesEveryOtherThreadAtOnce)
     std::atomic<int64_t> blocks { 0 };
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         juce::Random r (1);
@@ -42,10 +41,8 @@ TEST (ConcurrentStress, ProcessingSurvivesEveryOtherThreadAtOnce)
         }
     });
 
-    const auto loop = [&] (auto&& body)
-    {
-        return std::thread ([&, body]
-        {
+    const auto loop = [&] (auto&& body) {
+        return std::thread ([&, body] {
             juce::Random r ((int64_t) std::hash<std::thread::id>() (std::this_thread::get_id()));
             while (running.load())
             {
@@ -57,14 +54,12 @@ TEST (ConcurrentStress, ProcessingSurvivesEveryOtherThreadAtOnce)
 
     std::vector<std::thread> others;
     others.push_back (loop ([&] (juce::Random& r) { state.getParameter ("amount")->setValueNotifyingHost (r.nextFloat()); }));
-    others.push_back (loop ([&] (juce::Random& r)
-    {
+    others.push_back (loop ([&] (juce::Random& r) {
         const char* ids[] = { "mode", "preset", "field", "range" };
         state.getParameter (ids[r.nextInt (4)])->setValueNotifyingHost (r.nextFloat());
     }));
     others.push_back (loop ([&] (juce::Random& r) { r.nextBool() ? p.reset() : p.releaseResources(); }));
-    others.push_back (loop ([&] (juce::Random&)
-    {
+    others.push_back (loop ([&] (juce::Random&) {
         juce::MemoryBlock saved;
         p.getStateInformation (saved);
         p.setStateInformation (blob.getData(), (int) blob.getSize());

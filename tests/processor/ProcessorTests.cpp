@@ -48,7 +48,11 @@ TEST (Parameters, AmountTextRoundsHalfToEven)
 {
     VexoAudioProcessor p;
     auto* amount = p.getValueTreeState().getParameter ("amount");
-    struct Row { float value; const char* text; };
+    struct Row
+    {
+        float value;
+        const char* text;
+    };
     for (const Row& r : { Row { 0.125f, "12%" }, Row { 0.375f, "38%" }, Row { 0.0f, "0%" }, Row { 0.5f, "50%" },
                           Row { 1.0f, "100%" } })
         EXPECT_EQ (amount->getText (r.value, 2), r.text) << r.value;
@@ -64,10 +68,16 @@ TEST (Parameters, FiveParametersWithTheirNamesDefaultsAndFlags)
     const auto& params = p.getParameters();
     ASSERT_EQ (params.size(), 5);
 
-    struct Row { const char* id; const char* name; const char* defaultText; bool automatable; bool meta; int numChoices; };
-    const Row rows[] = { { "amount", "Amount", "0%", true, false, 0 }, { "mode", "Mode", "Hard", false, false, 2 },
-                         { "preset", "Preset", "Signature", false, true, 8 }, { "field", "Field", "Full", false, false, 3 },
-                         { "range", "Range", "Full", false, false, 4 } };
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        const char* defaultText;
+        bool automatable;
+        bool meta;
+        int numChoices;
+    };
+    const Row rows[] = { { "amount", "Amount", "0%", true, false, 0 }, { "mode", "Mode", "Hard", false, false, 2 }, { "preset", "Preset", "Signature", false, true, 8 }, { "field", "Field", "Full", false, false, 3 }, { "range", "Range", "Full", false, false, 4 } };
 
     for (int i = 0; i < 5; ++i)
     {
@@ -114,12 +124,12 @@ TEST (Processor, AcceptsOnlyMonoStereoAndMonoToStereo)
 {
     VexoAudioProcessor p;
     const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
-    struct Row { juce::AudioChannelSet in, out; bool accepted; };
-    const Row rows[] = { { mono, mono, true }, { stereo, stereo, true }, { mono, stereo, true },
-                         { stereo, mono, false }, { juce::AudioChannelSet::disabled(), stereo, false },
-                         { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
-                         { juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), false },
-                         { stereo, juce::AudioChannelSet::disabled(), false } };
+    struct Row
+    {
+        juce::AudioChannelSet in, out;
+        bool accepted;
+    };
+    const Row rows[] = { { mono, mono, true }, { stereo, stereo, true }, { mono, stereo, true }, { stereo, mono, false }, { juce::AudioChannelSet::disabled(), stereo, false }, { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false }, { juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), false }, { stereo, juce::AudioChannelSet::disabled(), false } };
 
     for (const auto& r : rows)
         EXPECT_EQ (p.checkBusesLayoutSupported (makeLayout (r.in, r.out)), r.accepted)
@@ -224,7 +234,12 @@ TEST (Processor, NonFiniteAndOutOfRangeParameterValuesAreSanitised)
 {
     VexoAudioProcessor p;
     auto& state = p.getValueTreeState();
-    struct Row { float amount, mode, preset, field, range; float expAmount, expSoft; int expPreset, expField, expRange; };
+    struct Row
+    {
+        float amount, mode, preset, field, range;
+        float expAmount, expSoft;
+        int expPreset, expField, expRange;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Row rows[] = {
         { nan, nan, nan, nan, nan, 0.0f, 0.0f, 0, 0, 0 },

@@ -150,7 +150,9 @@ TEST (RealtimeSafety, TheProbeSeesAllocationsAndLocks)
     std::mutex m;
     RealtimeProbe::Scope scope;
     auto* leak = new std::vector<float> (16);
-    { std::lock_guard<std::mutex> lock (m); }
+    {
+        std::lock_guard<std::mutex> lock (m);
+    }
     delete leak;
     const auto c = scope.counts();
     EXPECT_GE (c.allocations, 2);

@@ -12,7 +12,11 @@ TEST (AmountAutomation, InterpolatesBetweenPointsAndHoldsOutside)
 {
     const AmountAutomation a ({ { 1.0, 0.2f }, { 3.0, 0.6f }, { 3.0, 1.0f }, { 4.0, 0.0f } });
 
-    struct Row { double t; float expected; };
+    struct Row
+    {
+        double t;
+        float expected;
+    };
     for (const Row& r : { Row { 0.0, 0.2f }, Row { 1.0, 0.2f }, Row { 2.0, 0.4f }, Row { 2.999, 0.5998f },
                           Row { 3.0, 1.0f }, Row { 3.5, 0.5f }, Row { 4.0, 0.0f }, Row { 100.0, 0.0f } })
         EXPECT_NEAR (a.valueAt (r.t), r.expected, 1e-6f) << "at " << r.t;
@@ -20,7 +24,13 @@ TEST (AmountAutomation, InterpolatesBetweenPointsAndHoldsOutside)
 
 TEST (AmountAutomation, RampsOverTheWholeFileOrASpan)
 {
-    struct Row { const char* text; double fileSeconds; double t; float expected; };
+    struct Row
+    {
+        const char* text;
+        double fileSeconds;
+        double t;
+        float expected;
+    };
     const Row rows[] = {
         { "0:1", 10.0, 0.0, 0.0f },
         { "0:1", 10.0, 5.0, 0.5f },
@@ -30,8 +40,8 @@ TEST (AmountAutomation, RampsOverTheWholeFileOrASpan)
         { "0:1@8s-16s", 30.0, 12.0, 0.5f },
         { "0:1@8s-16s", 30.0, 20.0, 1.0f },
         { "0.2:0.8@500ms-1.5", 30.0, 1.0, 0.5f },
-        { "0:1@2-2", 30.0, 2.0, 1.0f },  // an empty span is a step
-        { "0:1", 0.0, 0.0, 1.0f },        // an empty file
+        { "0:1@2-2", 30.0, 2.0, 1.0f }, // an empty span is a step
+        { "0:1", 0.0, 0.0, 1.0f },      // an empty file
     };
 
     for (const auto& r : rows)
@@ -44,7 +54,11 @@ TEST (AmountAutomation, RampsOverTheWholeFileOrASpan)
 
 TEST (AmountAutomation, RefusesBadRampsWithTheReason)
 {
-    struct Row { const char* text; const char* reason; };
+    struct Row
+    {
+        const char* text;
+        const char* reason;
+    };
     const Row rows[] = {
         { "1", "is not FROM:TO" },
         { "0:2", "out of range 0..1" },
@@ -76,7 +90,11 @@ TEST (AmountAutomation, ReadsCsvWithHeaderCommentsAndBlankLines)
 
 TEST (AmountAutomation, NamesTheLineOfAMalformedCsv)
 {
-    struct Row { const char* text; const char* message; };
+    struct Row
+    {
+        const char* text;
+        const char* message;
+    };
     const Row rows[] = {
         { "0,0\n1,0.5\n2,1.5\n", "line 3: amount 1.5 is out of range 0..1" },
         { "time,amount\n0,0\n\n1;0.5\n", "line 4: expected two fields, time,amount" },

@@ -119,7 +119,12 @@ TEST_F (RenderCli, FailsWithOneLineAndLeavesNoOutput)
     writeAudio (folder.getChildFile ("slow.wav"), 2, 4000.0, 100, 16, tone);
     const auto before = filesInFolder();
 
-    struct Row { const char* args; int exitCode; const char* message; };
+    struct Row
+    {
+        const char* args;
+        int exitCode;
+        const char* message;
+    };
     const Row rows[] = {
         { "missing.wav -o out.wav", 1, "cannot open missing.wav: no such file" },
         { "notes.wav -o out.wav", 1, "cannot read notes.wav: not a WAV, AIFF or FLAC file, or damaged" },
@@ -159,7 +164,8 @@ TEST_F (RenderCli, RefusesToOverwriteItsInputByAnyName)
     ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("stereo.wav").createSymbolicLink (folder.getChildFile ("link.wav"), true));
     ASSERT_EQ (link (folder.getChildFile ("stereo.wav").getFullPathName().toRawUTF8(),
-                     folder.getChildFile ("hard.wav").getFullPathName().toRawUTF8()), 0);
+                     folder.getChildFile ("hard.wav").getFullPathName().toRawUTF8()),
+               0);
     juce::MemoryBlock original;
     ASSERT_TRUE (folder.getChildFile ("stereo.wav").loadFileAsData (original));
     const auto before = filesInFolder();
@@ -250,7 +256,11 @@ TEST_F (RenderCli, ChoosesTheBitDepthFromTheInputOrTheOption)
 {
     writeAudio (folder.getChildFile ("float.wav"), 2, 48000.0, 480, 32, tone);
 
-    struct Row { const char* args; int bits; };
+    struct Row
+    {
+        const char* args;
+        int bits;
+    };
     for (const Row& r : { Row { "stereo.wav -o out.wav", 24 }, Row { "float.wav -o out.wav", 32 },
                           Row { "float.wav -o out.flac", 24 }, Row { "float.wav -o out.aiff", 24 },
                           Row { "stereo.wav -o out.flac -b 16", 16 }, Row { "stereo.wav -o out.wav --bits 32", 32 },
@@ -298,7 +308,11 @@ TEST_F (RenderCli, SavedStateRendersLikeTheOptionsItCameFrom)
 TEST_F (RenderCli, AnswersHelpVersionAndPresetList)
 {
     const auto versionLine = juce::String ("vexo1-render ") + ProductInfo::versionText;
-    struct Row { const char* arg; const char* text; };
+    struct Row
+    {
+        const char* arg;
+        const char* text;
+    };
     for (const Row& r : { Row { "--version", versionLine.toRawUTF8() }, Row { "--help", "usage: vexo1-render" },
                           Row { "--list-presets", "Top End     High-focused, airy lift." } })
     {

@@ -14,7 +14,12 @@
 
 namespace
 {
-    enum class Input { stereoFile, monoFile, demo };
+    enum class Input
+    {
+        stereoFile,
+        monoFile,
+        demo
+    };
 
     struct Case
     {
@@ -126,12 +131,12 @@ namespace
         PluginHost::setPlainValue (*plugin, "Range", c.range);
 
         const auto automation = automationFor (c, input.getNumSamples() / sampleRate);
-        PluginHost::process (*plugin, buffer, c.blockSize, [&] (int start)
-                             { PluginHost::setPlainValue (*plugin, "Amount", automation.valueAt ((double) start / sampleRate)); });
+        PluginHost::process (*plugin, buffer, c.blockSize, [&] (int start) { PluginHost::setPlainValue (*plugin, "Amount", automation.valueAt ((double) start / sampleRate)); });
         return buffer;
     }
 
-    class RenderEquivalence : public testing::TestWithParam<std::tuple<Format, Case>> {};
+    class RenderEquivalence : public testing::TestWithParam<std::tuple<Format, Case>>
+    {};
 }
 
 TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
@@ -187,7 +192,6 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
 
 INSTANTIATE_TEST_SUITE_P (Bundles, RenderEquivalence,
                           testing::Combine (testing::Values (Format::vst3, Format::lv2), testing::ValuesIn (cases)),
-                          [] (const auto& test)
-                          {
+                          [] (const auto& test) {
                               return std::string (std::get<0> (test.param) == Format::vst3 ? "VST3_" : "LV2_") + std::get<1> (test.param).name;
                           });

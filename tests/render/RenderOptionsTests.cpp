@@ -46,7 +46,11 @@ TEST (RenderOptions, DefaultsToTheDemoAtBlock512)
 
 TEST (RenderOptions, TakesOneAmountSource)
 {
-    struct Row { const char* line; RenderOptions::AmountSource source; };
+    struct Row
+    {
+        const char* line;
+        RenderOptions::AmountSource source;
+    };
     for (const Row& r : { Row { "-o x.wav --amount 0.6", RenderOptions::AmountSource::constant },
                           Row { "-o x.wav --amount=1", RenderOptions::AmountSource::constant },
                           Row { "-o x.wav --ramp 0:1@8s-16s", RenderOptions::AmountSource::ramp },
@@ -64,7 +68,11 @@ TEST (RenderOptions, TakesOneAmountSource)
 
 TEST (RenderOptions, RefusesBadCommandLinesInOneLine)
 {
-    struct Row { const char* line; const char* error; };
+    struct Row
+    {
+        const char* line;
+        const char* error;
+    };
     const Row rows[] = {
         { "in.wav", "no output: give -o OUTPUT (see --help)" },
         { "-o x.wav --preset Loud", "unknown preset \"Loud\" (valid: \"Signature\", \"Clear\", \"Air\", \"Wide\", \"Tension\", \"Impulse\", \"Sub Rise\", \"Top End\")" },

@@ -36,7 +36,12 @@ namespace
 
 TEST (Spectrogram, PutsASineAtItsFrequencyAndLevel)
 {
-    struct Row { double rate; double frequency; float peak; };
+    struct Row
+    {
+        double rate;
+        double frequency;
+        float peak;
+    };
     for (const Row& r : { Row { 48000.0, 1000.0, 0.5f }, Row { 8000.0, 440.0, 1.0f }, Row { 384000.0, 5000.0, 0.25f } })
     {
         SCOPED_TRACE (r.rate);

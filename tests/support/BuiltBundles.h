@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
-enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
 inline const char* nameOf (Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
 

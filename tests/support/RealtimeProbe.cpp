@@ -1,14 +1,14 @@
 #include "RealtimeProbe.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define VEXO_PROBE_INTERPOSES 0
+#define VEXO_PROBE_INTERPOSES 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define VEXO_PROBE_INTERPOSES 0
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VEXO_PROBE_INTERPOSES 0
+#endif
 #endif
 #ifndef VEXO_PROBE_INTERPOSES
- #define VEXO_PROBE_INTERPOSES 1
+#define VEXO_PROBE_INTERPOSES 1
 #endif
 
 namespace

@@ -5,26 +5,32 @@
 /** What the command line asked for. Names are resolved here; files are only opened later. */
 struct RenderOptions
 {
-    enum class AmountSource { fromState, constant, ramp, automationFile };
+    enum class AmountSource
+    {
+        fromState,
+        constant,
+        ramp,
+        automationFile
+    };
 
-    juce::String input;     // empty: the built-in demo
+    juce::String input; // empty: the built-in demo
     juce::String output;
     juce::String png;
     juce::String stateIn;
     juce::String stateOut;
 
-    int preset = -1;        // -1: leave as the state (or the default) has it
+    int preset = -1; // -1: leave as the state (or the default) has it
     int mode = -1;
     int field = -1;
     int range = -1;
 
     AmountSource amountSource = AmountSource::fromState;
     float amount = 0.0f;
-    juce::String ramp;      // checked when parsed, applied once the file's length is known
+    juce::String ramp; // checked when parsed, applied once the file's length is known
     juce::String automationFile;
 
     int blockSize = 512;
-    int bitDepth = 0;       // 0: the input's
+    int bitDepth = 0; // 0: the input's
     bool tail = false;
     bool monoOut = false;
     bool quiet = false;

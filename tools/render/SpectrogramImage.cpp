@@ -15,9 +15,12 @@ namespace
     /** Dark violet through red and orange to pale yellow: quiet stays dark, loud stands out. */
     juce::Colour colourFor (float level)
     {
-        struct Stop { float at; juce::uint8 r, g, b; };
-        static constexpr Stop stops[] = { { 0.0f, 0, 0, 4 }, { 0.25f, 60, 15, 110 }, { 0.5f, 170, 40, 100 },
-                                          { 0.75f, 250, 130, 30 }, { 1.0f, 252, 255, 160 } };
+        struct Stop
+        {
+            float at;
+            juce::uint8 r, g, b;
+        };
+        static constexpr Stop stops[] = { { 0.0f, 0, 0, 4 }, { 0.25f, 60, 15, 110 }, { 0.5f, 170, 40, 100 }, { 0.75f, 250, 130, 30 }, { 1.0f, 252, 255, 160 } };
         level = juce::jlimit (0.0f, 1.0f, level);
 
         for (size_t i = 1; i < std::size (stops); ++i)

@@ -25,8 +25,7 @@ namespace
     {
         juce::XmlElement root ("PARAMETERS");
         root.setAttribute ("stateSchema", "2");
-        const std::pair<const char*, double> values[] = { { "amount", s.amount }, { "mode", s.soft }, { "preset", s.preset },
-                                                          { "field", s.field }, { "range", s.range } };
+        const std::pair<const char*, double> values[] = { { "amount", s.amount }, { "mode", s.soft }, { "preset", s.preset }, { "field", s.field }, { "range", s.range } };
         for (const auto& [id, value] : values)
         {
             auto* child = root.createNewChildElement ("PARAM");
@@ -97,8 +96,7 @@ TEST (StateConcurrency, RestoreWhileProcessingAndSavingNeverMixesTwoStates)
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 }, mixedBlocks { 0 }, saves { 0 }, mixedSaves { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 32);
         juce::MidiBuffer midi;
         while (! stop.load())
@@ -112,8 +110,7 @@ TEST (StateConcurrency, RestoreWhileProcessingAndSavingNeverMixesTwoStates)
         }
     });
 
-    std::thread saver ([&]
-    {
+    std::thread saver ([&] {
         while (! stop.load())
         {
             juce::MemoryBlock blob;

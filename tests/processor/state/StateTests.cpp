@@ -276,7 +276,10 @@ TEST (State, StraysStayAndAreWrittenAgain)
 
 TEST (State, SaveRestoreSaveIsByteIdentical)
 {
-    struct Setting { float amount, mode, preset, field, range; };
+    struct Setting
+    {
+        float amount, mode, preset, field, range;
+    };
     for (const Setting& s : { Setting { 0.0f, 0, 0, 0, 0 }, Setting { 0.42f, 1, 6, 2, 3 }, Setting { 0.001f, 0, 7, 1, 2 },
                               Setting { 0.999f, 1, 1, 0, 1 }, Setting { 1.0f, 0, 4, 2, 0 }, Setting { 0.123f, 1, 2, 1, 3 } })
     {
@@ -330,10 +333,15 @@ TEST (State, FirstBlockAfterARestoreStartsFromAClearedEngine)
 
 TEST (State, ScreenRefusesWhatThePlainParserWouldMishandle)
 {
-    struct Case { const char* name; std::string text; bool accepted; };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
     const Case cases[] = {
         { "typical", state ("", typical), true },
-        { "nesting at the limit", "<r>" + repeated ("<a>", StateXmlScreen::maximumDepth - 1) + repeated ("</a>", StateXmlScreen::maximumDepth) , true },
+        { "nesting at the limit", "<r>" + repeated ("<a>", StateXmlScreen::maximumDepth - 1) + repeated ("</a>", StateXmlScreen::maximumDepth), true },
         { "nesting over the limit", "<r>" + repeated ("<a>", StateXmlScreen::maximumDepth) + repeated ("</a>", StateXmlScreen::maximumDepth + 1), false },
         { "processing instruction before the element", "<?xml version=\"1.0\"?><?pi?><r/>", true },
         { "processing instruction inside the element", "<r><?pi?>text</r>", false },
