@@ -119,7 +119,7 @@ TEST (PresetSelectorLayout, ButtonsThenTheNameOverTheRest)
 TEST (PresetSelectorLayout, ChevronButtonsAreIconOnlyWithTheirOwnTooltips)
 {
     PresetSelector selector;
-    struct Case { int index; const char* text; const char* icon; const char* tooltip; };
+    struct Case { int index; juce::String text, icon, tooltip; };
     const Case cases[] = { { 0, "<", "chevron-left", "Previous preset." }, { 1, ">", "chevron-right", "Next preset." } };
 
     for (const auto& c : cases)
@@ -331,10 +331,17 @@ TEST_F (SelectorFixture, ChevronsAreDrawnAsIconsAndGreyWhenDisabled)
     const R previousIcon (6, 6, 8, 8), nextIcon (30, 6, 8, 8);
 
     const auto enabled = render (selector, lf);
-    // The white chevron, not the "<" fallback: nothing outside its 7-pixel square but the outline.
     EXPECT_GT (brightest (enabled, previousIcon), 0x80);
     EXPECT_GT (brightest (enabled, nextIcon), 0x80);
-    EXPECT_LT (brightest (enabled, R (3, 3, 3, 14)), 0x40);
+
+    // The chevrons, not the "<" and ">" the buttons fall back to when an icon cannot be drawn.
+    for (int i : { 0, 1 })
+        button (i).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "no-such-icon");
+    const auto fallback = render (selector, lf);
+    for (const auto& icon : { previousIcon, nextIcon })
+        EXPECT_FALSE (sameImage (enabled.getClippedImage (icon), fallback.getClippedImage (icon))) << icon.toString();
+    button (0).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "chevron-left");
+    button (1).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "chevron-right");
 
     selector.setEnabled (false);
     const auto disabled = render (selector, lf);
