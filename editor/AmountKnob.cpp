@@ -66,11 +66,6 @@ AmountKnob::AmountKnob (juce::AudioProcessorValueTreeState& state)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, VexoParameters::amount, slider);
 }
 
-AmountKnob::~AmountKnob()
-{
-    attachment.reset();
-}
-
 juce::String AmountKnob::getValueText() const
 {
     return VexoParameters::amountToText ((float) slider.getValue(), 0);

@@ -16,7 +16,6 @@ class AmountKnob : public juce::Component,
 {
 public:
     explicit AmountKnob (juce::AudioProcessorValueTreeState& state);
-    ~AmountKnob() override;
 
     /** Called with the new value after every change of the slider. */
     std::function<void (float)> onValueChanged;

@@ -299,6 +299,14 @@ TEST_F (KnobFixture, DisabledKnobIgnoresDragsAndResets)
     editor.removeChildComponent (&knob);
 }
 
+TEST_F (KnobFixture, TheSliderCarriesTheHelpText)
+{
+    auto* slider = dynamic_cast<juce::Slider*> (knob.getChildComponent (0));
+    ASSERT_NE (slider, nullptr);
+    EXPECT_EQ (slider->getTooltip(), "How much of the effect is applied.");
+    EXPECT_EQ (slider->getSliderStyle(), juce::Slider::RotaryVerticalDrag);
+}
+
 TEST_F (KnobFixture, HostAutomationMovesTheKnobWithoutGestures)
 {
     parameter().setValueNotifyingHost (0.25f);
