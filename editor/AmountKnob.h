@@ -1,0 +1,45 @@
+#pragma once
+
+#include "editor/DebugRectProvider.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** The big rotary knob bound to "amount", with the caption "Amount" and the value as a whole
+    percentage underneath. The ring is drawn by the look-and-feel; the knob adds the texts, a
+    double-click reset around the slider and the callbacks the editor records undo steps with. */
+class AmountKnob : public juce::Component,
+                   public DebugRectProvider
+{
+public:
+    explicit AmountKnob (juce::AudioProcessorValueTreeState& state);
+
+    /** Called with the new value after every change of the slider. */
+    std::function<void (float)> onValueChanged;
+    /** Called when a drag starts, and before a double-click reset. */
+    std::function<void()> onGestureStart;
+    /** Called when a drag ends, and after a double-click reset. */
+    std::function<void()> onGestureEnd;
+
+    /** The percentage shown under the caption, such as "50%". */
+    juce::String getValueText() const;
+
+    //==============================================================================
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    void collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) const override;
+
+private:
+    juce::Slider slider;
+    juce::Font labelFont;
+    juce::Font valueFont;
+    // Declared last so that it lets go of the slider before the slider goes.
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmountKnob)
+};
