@@ -138,13 +138,16 @@ namespace SelectorTestSupport
         return image;
     }
 
-    /** The brightest red channel in an area: how far text reaches. */
+    /** The brightest channel in an area: how far text reaches. */
     inline int brightest (const juce::Image& image, juce::Rectangle<int> area)
     {
         int best = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                best = juce::jmax (best, (int) image.getPixelAt (x, y).getRed());
+            {
+                const auto c = image.getPixelAt (x, y);
+                best = juce::jmax (best, (int) c.getRed(), (int) c.getGreen(), (int) c.getBlue());
+            }
         return best;
     }
 
