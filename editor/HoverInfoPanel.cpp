@@ -3,6 +3,8 @@
 #include "look/CustomLookAndFeel.h"
 #include "look/Theme.h"
 
+#include <cmath>
+
 namespace
 {
     /** The width of one line of text by its glyph bounding box. */
@@ -13,11 +15,26 @@ namespace
         return glyphs.getBoundingBox (0, -1, true).getWidth();
     }
 
-    /** One row of the panel: a single line, left-aligned and vertically centred, cut rather
-        than squeezed when it is too long. */
-    void drawRow (juce::Graphics& g, const juce::String& line, int y, int width, int height)
+    /** One row of the panel: a single line fitted into the row, left-aligned and vertically
+        centred, cut rather than squeezed when it is too long. */
+    void drawRow (juce::Graphics& g, const juce::Font& font, const juce::String& line, int y, int width, int height)
     {
-        g.drawFittedText (line, HoverInfoPanel::padding, y, width, height, juce::Justification::centredLeft, 1, 1.0f);
+        if (line.isEmpty() || width <= 0 || height <= 0)
+            return;
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, line, (float) HoverInfoPanel::padding, (float) y, (float) width, (float) height,
+                              juce::Justification::centredLeft, 1, 1.0f);
+
+        // Centring the 11-pixel font in a 15-pixel row leaves the baseline on a half pixel, which
+        // the renderer rounds up on one row and down on the next: put it on a whole pixel so
+        // the rows stay evenly spaced.
+        if (glyphs.getNumGlyphs() > 0)
+        {
+            const float baseline = glyphs.getGlyph (0).getBaselineY();
+            glyphs.moveRangeOfGlyphs (0, -1, 0.0f, std::round (baseline) - baseline);
+        }
+        glyphs.draw (g);
     }
 }
 
@@ -146,9 +163,8 @@ void HoverInfoPanel::paint (juce::Graphics& g)
     if (title.isNotEmpty())
     {
         const int titleHeight = juce::jmin (remaining, lineHeight);
-        g.setFont (titleFont);
         g.setColour (palette.hoverPanelTitle);
-        drawRow (g, title, y, contentWidth, titleHeight);
+        drawRow (g, titleFont, title, y, contentWidth, titleHeight);
         remaining -= titleHeight;
         y += titleHeight;
 
@@ -157,7 +173,6 @@ void HoverInfoPanel::paint (juce::Graphics& g)
         y += gap;
     }
 
-    g.setFont (bodyFont);
     g.setColour (palette.hoverPanelText);
     for (const auto& line : lines)
     {
@@ -165,7 +180,7 @@ void HoverInfoPanel::paint (juce::Graphics& g)
             break;
 
         const int rowHeight = juce::jmin (remaining, lineHeight);
-        drawRow (g, line, y, contentWidth, rowHeight);
+        drawRow (g, bodyFont, line, y, contentWidth, rowHeight);
         remaining -= rowHeight;
         y += rowHeight;
     }

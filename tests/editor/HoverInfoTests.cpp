@@ -303,6 +303,24 @@ TEST (HoverInfoPanelPaint, BoxTitleAndBody)
     EXPECT_EQ (countNear ({ 1, 46, w - 2, 8 }, body), 0);
 }
 
+TEST (HoverInfoPanelPaint, RowsAreEvenlySpaced)
+{
+    // Three equal lines must look the same, 15 pixels apart, each row with the same ink.
+    HoverInfoPanel panel;
+    panel.setContent ("", "Same row.\nSame row.\nSame row.");
+    ASSERT_EQ (panel.getHeight(), 65);
+
+    auto image = LookTestImages::makeCanvas (panel.getWidth(), panel.getHeight());
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+
+    const auto row = [&] (int index) { return image.getClippedImage ({ 1, 10 + 15 * index, panel.getWidth() - 2, 15 }).createCopy(); };
+    EXPECT_TRUE (LookTestImages::sameImage (row (0), row (1)));
+    EXPECT_TRUE (LookTestImages::sameImage (row (1), row (2)));
+}
+
 //==============================================================================
 TEST_F (HoverHelp, ShowsOnlyAfterThePointerRests)
 {
