@@ -112,10 +112,19 @@ void HoverInfoController::mouseMove (const juce::MouseEvent& e)
     }
 }
 
-void HoverInfoController::mouseExit (const juce::MouseEvent&)
+void HoverInfoController::mouseExit (const juce::MouseEvent& e)
 {
-    if (! suspended)
-        clear();
+    if (suspended)
+        return;
+
+    // Passing from one of the editor's components to another (a knob's face to its frame) is
+    // no exit: the move that follows keeps the help or swaps it. Only leaving the editor, or
+    // something outside it (a menu, another window) taking the pointer, clears it.
+    auto* now = e.source.getComponentUnderMouse();
+    if (now != nullptr && (now == &owner || owner.isParentOf (now)))
+        return;
+
+    clear();
 }
 
 void HoverInfoController::mouseDrag (const juce::MouseEvent&)

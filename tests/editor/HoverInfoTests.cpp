@@ -322,6 +322,52 @@ TEST (HoverInfoPanelPaint, RowsAreEvenlySpaced)
 }
 
 //==============================================================================
+TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
+{
+    // The editor inside a host window whose own parts have help of their own.
+    struct Host : HeadlessWindow, juce::SettableTooltipClient
+    {
+        using HeadlessWindow::HeadlessWindow;
+    };
+    Host host { { 100, 100, 700, 300 } };
+    host.setTooltip ("The host's own help");
+    TipBox hostButton;
+    hostButton.setTooltip ("A host button");
+    hostButton.setBounds (600, 20, 80, 40);
+    host.addAndMakeVisible (hostButton);
+
+    juce::Component editor;
+    editor.setBounds (10, 10, 480, 270);
+    host.addAndMakeVisible (editor);
+    TipBox knob;
+    knob.setTooltip ("How much of the effect is applied");
+    knob.setBounds (20, 60, 120, 120);
+    editor.addAndMakeVisible (knob);
+    HoverInfoPanel panel;
+    editor.addChildComponent (panel);
+    HoverInfoController controller (panel, editor);
+    controller.attach();
+
+    const auto visible = [&] { return panel.isVisible(); };
+
+    // The editor's bare background has no help, and the host's is not the editor's to show.
+    host.movePointer ({ 300, 250 });
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    // From the knob straight onto a host button: that is leaving the editor.
+    host.movePointer ({ 60, 100 });
+    ASSERT_TRUE (runMessageLoopUntil (visible, 2000));
+    host.movePointer ({ 620, 40 });
+    EXPECT_FALSE (panel.isVisible());
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    host.moveOutside();
+    host.removeChildComponent (&editor);
+}
+
+//==============================================================================
 TEST_F (HoverHelp, ShowsOnlyAfterThePointerRests)
 {
     editor.movePointer (onFace);
@@ -347,6 +393,14 @@ TEST_F (HoverHelp, FollowsThePointerWhileTheHelpStays)
     editor.movePointer (onKnob + juce::Point<int> (5, 3));
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), first.translated (5, 3));
+
+    // Onto the knob's face, which shows the knob's help: the panel moves along, never hidden.
+    editor.movePointer (onFace);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), first + (onFace - onKnob));
+    editor.movePointer (onKnob);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), first);
 }
 
 TEST_F (HoverHelp, AnotherControlSwapsTheHelp)
