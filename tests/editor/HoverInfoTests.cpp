@@ -1,0 +1,554 @@
+// Hover help: the panel's text, wrapping, size and placement, and the controller driven by real
+// mouse events through a headless desktop window with the message loop running for the rest.
+
+#include "HeadlessWindow.h"
+#include "tests/LookTestImages.h"
+#include "editor/HoverInfoController.h"
+#include "editor/look/CustomLookAndFeel.h"
+#include "editor/look/Theme.h"
+
+#include <gtest/gtest.h>
+
+using HeadlessTest::HeadlessWindow;
+using HeadlessTest::runMessageLoop;
+using HeadlessTest::runMessageLoopUntil;
+
+namespace
+{
+    const juce::Rectangle<int> editorScreenBounds { 200, 100, 480, 270 };
+
+    class TipBox : public juce::Component,
+                   public juce::SettableTooltipClient
+    {
+    };
+
+    /** Two cells side by side whose help follows the pointer, as a two-way selector's does. */
+    class TwoCells : public TipBox
+    {
+    public:
+        void mouseMove (const juce::MouseEvent& e) override
+        {
+            setTooltip (e.x < getWidth() / 2 ? "Hard: the stronger member of each pair"
+                                             : "Soft: the gentler member of each pair");
+        }
+    };
+
+    float bodyWidth (const juce::String& line)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (CustomLookAndFeel::makeMonoFont (11.0f, false), line, 0.0f, 0.0f);
+        return glyphs.getBoundingBox (0, -1, true).getWidth();
+    }
+
+    juce::String words (const juce::StringArray& lines)
+    {
+        return lines.joinIntoString (" ");
+    }
+
+    //==============================================================================
+    /** An editor-sized window: a knob with help and a face without, two cells whose help
+        changes under the pointer, a plain area without help, an area whose help is only
+        blanks, and a button with help in the bottom-right corner. */
+    struct HoverHelp : ::testing::Test
+    {
+        HeadlessWindow editor { editorScreenBounds };
+        TipBox knob;
+        juce::Component knobFace;
+        TwoCells cells;
+        juce::Component plain;
+        TipBox blank;
+        juce::TextButton redo { "Redo" };
+        HoverInfoPanel panel;
+        HoverInfoController controller { panel, editor };
+
+        const juce::Point<int> onKnob { 40, 80 };
+        const juce::Point<int> onFace { 80, 120 };
+        const juce::Point<int> onHard { 230, 80 };
+        const juce::Point<int> onSoft { 330, 80 };
+        const juce::Point<int> onPlain { 250, 180 };
+        const juce::Point<int> onBlank { 60, 230 };
+        const juce::Point<int> onRedo { 440, 250 };
+
+        HoverHelp()
+        {
+            knob.setBounds (20, 60, 120, 120);
+            knob.setTooltip ("How much of the effect is applied");
+            knobFace.setBounds (30, 30, 60, 60);
+            knob.addAndMakeVisible (knobFace);
+            cells.setBounds (200, 60, 160, 40);
+            plain.setBounds (200, 150, 100, 60);
+            blank.setBounds (20, 210, 100, 40);
+            blank.setTooltip ("   ");
+            redo.setBounds (380, 220, 90, 40);
+            redo.setTooltip ("Redo the last undone edit");
+
+            for (auto* c : { (juce::Component*) &knob, (juce::Component*) &cells, &plain, (juce::Component*) &blank, (juce::Component*) &redo })
+                editor.addAndMakeVisible (c);
+            editor.addChildComponent (panel);
+            controller.attach();
+        }
+
+        /** Moves the pointer there and runs the loop until the help shows (true) or 2 s pass. */
+        bool restOn (juce::Point<int> local)
+        {
+            editor.movePointer (local);
+            return runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000);
+        }
+
+        juce::Point<int> screen (juce::Point<int> local) const { return local + editorScreenBounds.getPosition(); }
+    };
+}
+
+//==============================================================================
+TEST (HoverInfoPanelText, TrailingDot)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        { "  Open the menu  ", "Open the menu." },
+        { "Open the menu.", "Open the menu." },
+        { "Really?", "Really?" },
+        { "  Go!\n", "Go!" },
+        { "Two lines\nof help\t", "Two lines\nof help." },
+        { "   ", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (HoverInfoPanel::withTrailingDot (c.in), juce::String (c.out)) << "'" << c.in << "'";
+}
+
+TEST (HoverInfoPanelWrap, LinesAndSize)
+{
+    const juce::String longWord = juce::String::repeatedString ("x", 60);
+
+    struct Case
+    {
+        const char* name;
+        juce::String title, body;
+        juce::StringArray lines;
+        int height;
+    };
+    const Case cases[] = {
+        { "short", "", "Open the menu.", { "Open the menu." }, 35 },
+        { "with title", "Amount.", "Open the menu.", { "Open the menu." }, 55 },
+        { "title only", "Amount.", "", {}, 40 },
+        { "empty", "", "", {}, 20 },
+        { "paragraphs", "", "One.\nTwo.\nThree.", { "One.", "Two.", "Three." }, 65 },
+        { "empty paragraph", "", "One.\n\nTwo.", { "One.", "", "Two." }, 65 },
+        { "blank runs", "", "  spaced   out\twords.", { "spaced out words." }, 35 },
+        { "long word", "", longWord, { longWord }, 35 },
+        { "long word between", "", "a " + longWord + " b.", { "a", longWord, "b." }, 65 },
+        { "quoted words stay together", "",
+          "word word word word word word word word \"keep these words together\" end.",
+          { "word word word word word word word word", "\"keep these words together\" end." }, 50 },
+    };
+
+    for (const auto& c : cases)
+    {
+        // Every case replaces earlier content, as the panel's next help does.
+        HoverInfoPanel panel;
+        panel.setContent ("Earlier.", "Earlier help.");
+        panel.setContent (c.title, c.body);
+        EXPECT_EQ (panel.getLines(), c.lines) << c.name;
+        EXPECT_EQ (panel.getHeight(), c.height) << c.name;
+    }
+}
+
+TEST (HoverInfoPanelWrap, WidthFollowsTheWidestLine)
+{
+    HoverInfoPanel panel;
+
+    panel.setContent ("", "Open the menu.");
+    EXPECT_EQ (panel.getWidth(), 140); // narrow texts get the smallest box
+
+    panel.setContent ("", "How much of the effect is applied.");
+    const int widest = juce::roundToInt (bodyWidth ("How much of the effect is applied."));
+    ASSERT_GE (widest, 116);
+    ASSERT_LT (widest, 256);
+    EXPECT_EQ (panel.getWidth(), widest + 24);
+
+    panel.setContent ("", juce::String::repeatedString ("x", 60));
+    EXPECT_EQ (panel.getWidth(), 280); // a word wider than a line stops the box at 280
+}
+
+TEST (HoverInfoPanelWrap, GreedyLinesNeverExceedTheWrapWidth)
+{
+    const juce::String text = "Sweeps a resonant high-pass filter up from the bottom while band-limited noise "
+                              "follows the sweep, the signal is saturated, cross-fed echoes open the space and "
+                              "the side component is boosted for width.";
+    HoverInfoPanel panel;
+    panel.setContent ("", text);
+
+    const auto& lines = panel.getLines();
+    ASSERT_GE (lines.size(), 3);
+    EXPECT_EQ (words (lines), text);
+
+    float widest = 0.0f;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        widest = juce::jmax (widest, bodyWidth (lines[i]));
+        EXPECT_LE (bodyWidth (lines[i]), 256.0f) << lines[i];
+        // The next line's first word would not have fitted on this one.
+        if (i + 1 < lines.size())
+            EXPECT_GT (bodyWidth (lines[i] + " " + lines[i + 1].upToFirstOccurrenceOf (" ", false, false)), 256.0f) << lines[i];
+    }
+    EXPECT_EQ (panel.getWidth(), juce::roundToInt (widest) + 24);
+}
+
+TEST (HoverInfoPanelWrap, NewContentKeepsThePosition)
+{
+    HoverInfoPanel panel;
+    panel.setTopLeftPosition (30, 40);
+    panel.setContent ("", "Open the menu.");
+    EXPECT_EQ (panel.getPosition(), juce::Point<int> (30, 40));
+
+    panel.setContent ("", "One.\nTwo.");
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (30, 40, 140, 50));
+}
+
+//==============================================================================
+TEST (HoverInfoPanelPlacement, NearEachEdgeAndCorner)
+{
+    HeadlessWindow editor { editorScreenBounds };
+    HoverInfoPanel panel;
+    editor.addChildComponent (panel);
+    panel.setSize (200, 65);
+
+    // Below and right of the pointer by (14, 18); flipped to the left or above where the panel
+    // would come closer than 6 pixels to the editor's edge.
+    struct Case { const char* name; juce::Point<int> pointer; juce::Point<int> topLeft; };
+    const Case cases[] = {
+        { "centre", { 240, 135 }, { 254, 153 } },
+        { "top-left", { 2, 2 }, { 16, 20 } },
+        { "top", { 240, 1 }, { 254, 19 } },
+        { "top-right", { 478, 2 }, { 264, 20 } },
+        { "right", { 479, 135 }, { 265, 153 } },
+        { "bottom-right", { 478, 268 }, { 264, 185 } },
+        { "bottom", { 240, 269 }, { 254, 186 } },
+        { "bottom-left", { 1, 268 }, { 15, 185 } },
+        { "left", { 0, 135 }, { 14, 153 } },
+        { "last spot without flipping", { 260, 181 }, { 274, 199 } },
+        { "first spot flipped", { 261, 182 }, { 47, 99 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        panel.moveTo (c.pointer + editorScreenBounds.getPosition());
+        EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (c.topLeft.x, c.topLeft.y, 200, 65)) << c.name;
+    }
+}
+
+TEST (HoverInfoPanelPlacement, AlwaysInsideTheEditor)
+{
+    HeadlessWindow editor { editorScreenBounds };
+    HoverInfoPanel panel;
+    editor.addChildComponent (panel);
+    const auto inside = editor.getLocalBounds().reduced (6);
+
+    for (const auto size : { juce::Point<int> (140, 35), juce::Point<int> (280, 125), juce::Point<int> (280, 230) })
+    {
+        panel.setSize (size.x, size.y);
+        for (int y = -20; y <= 290; y += 10)
+        {
+            for (int x = -20; x <= 500; x += 10)
+            {
+                panel.moveTo (editorScreenBounds.getPosition() + juce::Point<int> (x, y));
+                ASSERT_TRUE (inside.contains (panel.getBounds())) << size.toString() << " at " << x << ", " << y;
+            }
+        }
+    }
+
+    // A panel larger than the room left inside the margins sits at the top-left margin.
+    panel.setSize (470, 300);
+    panel.moveTo (editorScreenBounds.getCentre());
+    EXPECT_EQ (panel.getPosition(), juce::Point<int> (6, 6));
+}
+
+TEST (HoverInfoPanelPaint, BoxTitleAndBody)
+{
+    const auto& palette = Theme::editorPalette();
+    HoverInfoPanel panel;
+    panel.setContent ("Amount.", "How much of the effect is applied.");
+    ASSERT_EQ (panel.getHeight(), 55);
+
+    auto image = LookTestImages::makeCanvas (panel.getWidth(), panel.getHeight());
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+
+    const auto fill = LookTestImages::over (juce::Colours::black, palette.hoverPanelBackground.withAlpha ((juce::uint8) 0xFA));
+    EXPECT_TRUE (LookTestImages::near (image.getPixelAt (5, 5), fill));
+    EXPECT_TRUE (LookTestImages::near (image.getPixelAt (0, 0), fill.overlaidWith (palette.hoverPanelBorder)));
+    EXPECT_TRUE (LookTestImages::near (image.getPixelAt (panel.getWidth() - 1, 20), fill.overlaidWith (palette.hoverPanelBorder)));
+
+    auto countNear = [&] (juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (LookTestImages::near (image.getPixelAt (x, y), colour, 30))
+                    ++n;
+        return n;
+    };
+
+    const auto title = fill.overlaidWith (palette.hoverPanelTitle);
+    const auto body = fill.overlaidWith (palette.hoverPanelText);
+    const int w = panel.getWidth();
+
+    // The accent title in its row, the body in the row after the 5-pixel gap, nothing below.
+    EXPECT_GT (countNear ({ 10, 10, w - 20, 15 }, title), 10);
+    EXPECT_EQ (countNear ({ 10, 10, w - 20, 15 }, body), 0);
+    EXPECT_GT (countNear ({ 10, 30, w - 20, 15 }, body), 10);
+    EXPECT_EQ (countNear ({ 10, 30, w - 20, 15 }, title), 0);
+    EXPECT_EQ (countNear ({ 1, 46, w - 2, 8 }, body), 0);
+}
+
+TEST (HoverInfoPanelPaint, RowsAreEvenlySpaced)
+{
+    // Three equal lines must look the same, 15 pixels apart, each row with the same ink.
+    HoverInfoPanel panel;
+    panel.setContent ("", "Same row.\nSame row.\nSame row.");
+    ASSERT_EQ (panel.getHeight(), 65);
+
+    auto image = LookTestImages::makeCanvas (panel.getWidth(), panel.getHeight());
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+
+    const auto row = [&] (int index) { return image.getClippedImage ({ 1, 10 + 15 * index, panel.getWidth() - 2, 15 }).createCopy(); };
+    EXPECT_TRUE (LookTestImages::sameImage (row (0), row (1)));
+    EXPECT_TRUE (LookTestImages::sameImage (row (1), row (2)));
+}
+
+//==============================================================================
+TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
+{
+    // The editor inside a host window whose own parts have help of their own.
+    struct Host : HeadlessWindow, juce::SettableTooltipClient
+    {
+        using HeadlessWindow::HeadlessWindow;
+    };
+    Host host { { 100, 100, 700, 300 } };
+    host.setTooltip ("The host's own help");
+    TipBox hostButton;
+    hostButton.setTooltip ("A host button");
+    hostButton.setBounds (600, 20, 80, 40);
+    host.addAndMakeVisible (hostButton);
+
+    juce::Component editor;
+    editor.setBounds (10, 10, 480, 270);
+    host.addAndMakeVisible (editor);
+    TipBox knob;
+    knob.setTooltip ("How much of the effect is applied");
+    knob.setBounds (20, 60, 120, 120);
+    editor.addAndMakeVisible (knob);
+    HoverInfoPanel panel;
+    editor.addChildComponent (panel);
+    HoverInfoController controller (panel, editor);
+    controller.attach();
+
+    const auto visible = [&] { return panel.isVisible(); };
+
+    // The editor's bare background has no help, and the host's is not the editor's to show.
+    host.movePointer ({ 300, 250 });
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    // From the knob straight onto a host button: that is leaving the editor.
+    host.movePointer ({ 60, 100 });
+    ASSERT_TRUE (runMessageLoopUntil (visible, 2000));
+    host.movePointer ({ 620, 40 });
+    EXPECT_FALSE (panel.isVisible());
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    host.moveOutside();
+    host.removeChildComponent (&editor);
+}
+
+//==============================================================================
+TEST_F (HoverHelp, ShowsOnlyAfterThePointerRests)
+{
+    editor.movePointer (onFace);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    runMessageLoop (150);
+    EXPECT_FALSE (panel.isVisible());
+
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 240.0);
+
+    // The face has no help of its own: it shows the knob's, finished with a full stop.
+    EXPECT_EQ (panel.getText(), "How much of the effect is applied.");
+    EXPECT_EQ (panel.getTitle(), "");
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (onFace.x + 14, onFace.y + 18, panel.getWidth(), 35));
+}
+
+TEST_F (HoverHelp, FollowsThePointerWhileTheHelpStays)
+{
+    ASSERT_TRUE (restOn (onKnob));
+    const auto first = panel.getBounds();
+
+    editor.movePointer (onKnob + juce::Point<int> (5, 3));
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), first.translated (5, 3));
+
+    // Onto the knob's face, which shows the knob's help: the panel moves along, never hidden.
+    editor.movePointer (onFace);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), first + (onFace - onKnob));
+    editor.movePointer (onKnob);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), first);
+}
+
+TEST_F (HoverHelp, AnotherControlSwapsTheHelp)
+{
+    ASSERT_TRUE (restOn (onKnob));
+
+    editor.movePointer (onRedo);
+    EXPECT_FALSE (panel.isVisible());
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
+    EXPECT_EQ (panel.getText(), "Redo the last undone edit.");
+
+    // In the bottom-right corner the panel opens to the left of the pointer and above it.
+    EXPECT_EQ (panel.getRight(), onRedo.x - 14);
+    EXPECT_EQ (panel.getBottom(), onRedo.y - 18);
+}
+
+TEST_F (HoverHelp, NothingWithoutHelpOrWithBlankHelp)
+{
+    for (const auto spot : { onPlain, onBlank, juce::Point<int> (5, 5) })
+    {
+        ASSERT_TRUE (restOn (onKnob));
+        editor.movePointer (spot);
+        EXPECT_FALSE (panel.isVisible());
+        runMessageLoop (400);
+        EXPECT_FALSE (panel.isVisible()) << spot.toString();
+    }
+}
+
+TEST_F (HoverHelp, LeavingTheEditorClearsIt)
+{
+    ASSERT_TRUE (restOn (onKnob));
+
+    editor.moveOutside();
+    EXPECT_FALSE (panel.isVisible());
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    // Leaving before the rest is over cancels the pending help too.
+    editor.movePointer (onKnob);
+    runMessageLoop (100);
+    editor.moveOutside();
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+}
+
+TEST_F (HoverHelp, HelpThatChangesUnderThePointerIsFollowed)
+{
+    ASSERT_TRUE (restOn (onHard));
+    EXPECT_EQ (panel.getText(), "Hard: the stronger member of each pair.");
+
+    // Same control, new help: hidden at once, the new text after the next rest.
+    editor.movePointer (onSoft);
+    EXPECT_FALSE (panel.isVisible());
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
+    EXPECT_EQ (panel.getText(), "Soft: the gentler member of each pair.");
+
+    // Help replaced from outside is picked up at the next movement.
+    cells.setTooltip ("Changed from outside");
+    editor.movePointer (onSoft + juce::Point<int> (1, 0));
+    EXPECT_EQ (panel.getText(), "Soft: the gentler member of each pair.");
+    knob.setTooltip ("A new text for the knob");
+    ASSERT_TRUE (restOn (onKnob));
+    editor.movePointer (onKnob + juce::Point<int> (1, 1));
+    EXPECT_TRUE (panel.isVisible());
+    knob.setTooltip ("And another one");
+    editor.movePointer (onKnob + juce::Point<int> (2, 2));
+    EXPECT_FALSE (panel.isVisible());
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
+    EXPECT_EQ (panel.getText(), "And another one.");
+}
+
+TEST_F (HoverHelp, SuspensionHidesAtOnceAndKeepsHelpAway)
+{
+    ASSERT_TRUE (restOn (onKnob));
+
+    controller.setSuspended (true);
+    EXPECT_FALSE (panel.isVisible());
+
+    editor.movePointer (onRedo);
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    // Suspending before the rest is over cancels the pending help.
+    controller.setSuspended (false);
+    editor.movePointer (onKnob);
+    runMessageLoop (100);
+    controller.setSuspended (true);
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    controller.setSuspended (false);
+    ASSERT_TRUE (restOn (onRedo));
+    EXPECT_EQ (panel.getText(), "Redo the last undone edit.");
+}
+
+TEST_F (HoverHelp, SwitchingHelpOffHidesAtOnce)
+{
+    ASSERT_TRUE (restOn (onKnob));
+
+    controller.setTooltipsEnabled (false);
+    EXPECT_FALSE (panel.isVisible());
+    editor.movePointer (onRedo);
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    // On again: nothing until the pointer moves, then help after the next rest.
+    controller.setTooltipsEnabled (true);
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+    ASSERT_TRUE (restOn (onRedo + juce::Point<int> (2, 0)));
+    EXPECT_EQ (panel.getText(), "Redo the last undone edit.");
+}
+
+TEST_F (HoverHelp, DraggingHidesTheHelp)
+{
+    ASSERT_TRUE (restOn (onKnob));
+
+    editor.pressPointer (onKnob);
+    editor.dragPointer (onKnob + juce::Point<int> (0, -6));
+    EXPECT_FALSE (panel.isVisible());
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+
+    editor.releasePointer (onKnob + juce::Point<int> (0, -6));
+    ASSERT_TRUE (restOn (onKnob + juce::Point<int> (0, -4)));
+}
+
+TEST_F (HoverHelp, DestroyingAControllerHidesItsPanelAndStopsListening)
+{
+    HoverInfoPanel second;
+    editor.addChildComponent (second);
+    {
+        HoverInfoController other (second, editor);
+        other.attach();
+        other.attach(); // once is enough: a second call adds nothing
+        ASSERT_TRUE (restOn (onKnob));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return second.isVisible(); }, 2000));
+        EXPECT_TRUE (other.isAttached());
+    }
+    EXPECT_FALSE (second.isVisible());
+
+    // The events keep flowing to the editor's own controller, and nothing reaches the old one.
+    ASSERT_TRUE (restOn (onRedo));
+    EXPECT_FALSE (second.isVisible());
+
+    controller.detach();
+    EXPECT_FALSE (panel.isVisible());
+    editor.movePointer (onKnob);
+    runMessageLoop (400);
+    EXPECT_FALSE (panel.isVisible());
+}
