@@ -4,6 +4,8 @@ set(VEXO_COMPANY_NAME      "KELMAR")
 set(VEXO_PRODUCT_NAME      "Vexo1")
 set(VEXO_VERSION           "1.0.60")
 set(VEXO_VENDOR_SITE       "https://kelmar.audio")
+# Published as the maintainer's mailto: in the LV2 bundle's data.
+set(VEXO_VENDOR_EMAIL      "support@kelmar.audio")
 set(VEXO_LV2_URI           "https://kelmar.audio/plugins/vexo1")
 set(VEXO_MANUFACTURER_CODE "Klmr")
 set(VEXO_PLUGIN_CODE       "Vx01")
