@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# run_jalv_with_state.sh STATE_DIR URI SECONDS
+# Runs jalv on the plug-in with the saved state in STATE_DIR/state.ttl for SECONDS and prints
+# jalv's dump of the plug-in <=> UI traffic: the values the plug-in reports to its host.
+# jalv gets a JACK server of its own (dummy driver, not realtime, a name no one else uses) and
+# runs its GTK front end with the generic UI under Xvfb: the console front end forwards nothing
+# from the plug-in without a UI, and its "controls" command prints 0.0 for every LV2 property.
+# LV2_PATH must name the bundle's folder. Exit status 2 when a tool is missing.
+set -uo pipefail
+state="$1"
+uri="$2"
+seconds="$3"
+
+for tool in jackd jack_wait jalv.gtk3 xvfb-run timeout; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/setup.sh installs jalv, jackd2 and xvfb)"; exit 2; }
+done
+
+export JACK_DEFAULT_SERVER="vexo-jalv-$$"
+export JACK_NO_START_SERVER=1
+export JACK_NO_AUDIO_RESERVATION=1
+
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
+jack=$!
+trap 'kill "$jack" 2>/dev/null; wait "$jack" 2>/dev/null' EXIT
+
+if ! jack_wait -w -t 10 >/dev/null 2>&1; then
+    echo "the JACK server did not start"
+    exit 1
+fi
+
+# SIGINT lets jalv close the plug-in and flush what it printed.
+xvfb-run -a timeout -s INT "$seconds" jalv.gtk3 -g -d -l "$state" "$uri" </dev/null 2>&1
+exit 0
