@@ -78,7 +78,9 @@ TEST (Jalv, ShowsEveryValueOfARestoredState)
     ::setenv ("LV2_PATH", bundleFolder.toRawUTF8(), 1);
 
     juce::ChildProcess jalv;
-    ASSERT_TRUE (jalv.start (juce::StringArray { VEXO_JALV_SCRIPT, folder.getFile().getFullPathName(), VEXO_LV2_URI, "3" }));
+    // The plug-in tells the host that its state changed right after it sent the values.
+    ASSERT_TRUE (jalv.start (juce::StringArray { VEXO_JALV_SCRIPT, folder.getFile().getFullPathName(), VEXO_LV2_URI,
+                                                 "state#StateChanged", "20" }));
     const auto dump = jalv.readAllProcessOutput();
     ::unsetenv ("LV2_PATH");
 
