@@ -75,4 +75,17 @@ function(vexo_finish_plugin)
     list(FILTER sources INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/")
     set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${VEXO_WARNINGS}")
     vexo_export_juce_usage(Vexo1 vexo_shared)
+
+    # The LV2 metadata step (processor/lv2) runs when the bundle links: relink it when the step
+    # or its settings change.
+    if(TARGET Vexo1_LV2)
+        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/lv2-fixup-settings.txt
+            CONTENT "email ${VEXO_VENDOR_EMAIL}\npercent amount\n")
+        set_property(TARGET Vexo1_LV2 APPEND PROPERTY LINK_DEPENDS
+            $<TARGET_FILE:vexo-lv2-fixup> ${CMAKE_BINARY_DIR}/lv2-fixup-settings.txt)
+        add_dependencies(Vexo1_LV2 vexo-lv2-fixup)
+        add_custom_command(TARGET Vexo1_LV2 POST_BUILD
+            COMMAND vexo-lv2-fixup "$<TARGET_FILE_DIR:Vexo1_LV2>" --email "${VEXO_VENDOR_EMAIL}" --percent amount
+            VERBATIM)
+    endif()
 endfunction()

@@ -6,6 +6,8 @@ set(VEXO_VERSION           "1.0.60")
 # What the product shows after the version number ("1.0.60 Beta"); empty for a release.
 set(VEXO_VERSION_SUFFIX    "Beta")
 set(VEXO_VENDOR_SITE       "https://kelmar.audio")
+# Published as the maintainer's mailto: in the LV2 bundle's data.
+set(VEXO_VENDOR_EMAIL      "support@kelmar.audio")
 set(VEXO_LV2_URI           "https://kelmar.audio/plugins/vexo1")
 set(VEXO_MANUFACTURER_CODE "Klmr")
 set(VEXO_PLUGIN_CODE       "Vx01")

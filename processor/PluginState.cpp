@@ -261,6 +261,15 @@ void VexoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         restoreSequence.fetch_add (1);
     }
 
+    // A host knows a parameter's value only from what the plug-in tells it, and the value-tree
+    // state tells it only of the values this restore changed. A host whose own copy had drifted
+    // (it wrote 0.7 to a three-way choice, plain 1.4, and the choice runs as index 1) would keep
+    // showing its copy wherever the index stayed. So every value goes out: the LV2 wrapper sends
+    // them all as patch:Set in its next run(); the VST3 wrapper ignores them while the host sets
+    // the state and reads every value back when the host passes the state to its controller.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     stateRestoredCount.fetch_add (1);
     updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
 }

@@ -17,6 +17,8 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils netpbm xdotool
     lv2-dev lilv-utils serdi
+    # an LV2 host outside JUCE for the bundle tests: jalv, with a JACK server of its own
+    jalv jackd2
     sox time
 )
 

@@ -76,15 +76,13 @@ TEST_P (BuiltBundle, ReportsNameAndParametersWithTheirTexts)
         EXPECT_NEAR (p->getDefaultValue(), row.defaultValue, 1e-6f);
 
         // LV2 carries no text conversion for a float parameter and no automation flag:
-        // there the amount shows as a number and every parameter as automatable. JUCE 7.0.5
-        // writes the choices' scale points as normalised values next to a plain maximum, so
-        // its own LV2 host names only index 0 right; lv2info checks the labels instead.
+        // there the amount shows as a number and every parameter as automatable. The choices
+        // name every index in both formats: the LV2 host reads the labels from the scale points.
         if (! isLv2 || row.texts.size() > 0)
             EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText);
-        if (isLv2)
-            continue;
+        if (! isLv2)
+            EXPECT_EQ (p->isAutomatable(), row.automatable);
 
-        EXPECT_EQ (p->isAutomatable(), row.automatable);
         for (int i = 0; i < row.texts.size(); ++i)
             EXPECT_EQ (textAfterSetting (*plugin, row.name, (float) i), row.texts[i]);
     }
@@ -166,6 +164,53 @@ TEST_P (BuiltBundle, StateSavedFromOneInstanceRestoresInAnother)
 
     EXPECT_NEAR (PluginHost::findParameter (*second, "Amount")->getValue(), 0.42f, 1e-6f);
     EXPECT_NEAR (PluginHost::findParameter (*second, "Preset")->getValue(), 6.0f / 7.0f, 1e-6f);
+}
+
+TEST_P (BuiltBundle, HostReadsEveryRestoredValueEvenWhereTheRestoreChangedNothing)
+{
+    // A host's own copy of a value can drift from what the plug-in runs with: a host that writes
+    // 0.7 to Field (plain 1.4) gets index 1 (0.5) and keeps 0.7. After a restore the host must
+    // read the plug-in's values, those the restore changed and those it left as they were.
+    auto plugin = loadBuilt (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    flush (*plugin);
+
+    struct Row { const char* name; float firstWrite; float runs; float secondWrite; };
+    const Row rows[] = {
+        { "Amount", 0.4237f, 0.424f, 0.9f },
+        { "Mode", 0.3f, 0.0f, 0.9f },           // the restore changes it back
+        { "Preset", 0.8f, 6.0f / 7.0f, 0.2f },
+        { "Field", 0.7f, 0.5f, 0.6f },          // still index 1 when restored: nothing changes
+        { "Range", 0.55f, 2.0f / 3.0f, 0.7f },  // still index 2
+    };
+
+    const auto write = [&] (float Row::*value)
+    {
+        for (const auto& row : rows)
+        {
+            auto* p = PluginHost::findParameter (*plugin, row.name);
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (row.*value);
+            p->endChangeGesture();
+        }
+        flush (*plugin);
+    };
+
+    write (&Row::firstWrite);
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+
+    for (const auto& [label, writeBefore] : { std::pair { "restore over the same values", &Row::firstWrite },
+                                              std::pair { "restore over other values", &Row::secondWrite } })
+    {
+        SCOPED_TRACE (label);
+        write (writeBefore);
+        plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+        flush (*plugin);
+
+        for (const auto& row : rows)
+            EXPECT_NEAR (PluginHost::findParameter (*plugin, row.name)->getValue(), row.runs, 1e-6f) << row.name;
+    }
 }
 
 namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
     struct Values
@@ -362,4 +364,46 @@ TEST (State, ScreenRefusesWhatThePlainParserWouldMishandle)
 
     for (const auto& c : cases)
         EXPECT_EQ (StateXmlScreen::isAcceptable (c.text.data(), c.text.size()), c.accepted) << c.name;
+}
+
+namespace
+{
+    /** What a plug-in wrapper hears: the last value notified for each parameter index. */
+    struct HostView : juce::AudioProcessorListener
+    {
+        std::map<int, float> heard;
+        bool stateChanged = false;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { heard[index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override { stateChanged = stateChanged || d.nonParameterStateChanged; }
+    };
+}
+
+TEST (State, RestoreTellsTheHostEveryValueAlsoThoseItDidNotChange)
+{
+    // A wrapper passes on only what it is told; a host whose copy of a value drifted from the
+    // plug-in's keeps its copy unless the restore reports the value again.
+    VexoAudioProcessor p;
+    setEdited (p);
+    const auto blob = save (p);
+    setPlain (p, "mode", 0.0f); // one value the restore changes; the other four it leaves as they are
+
+    HostView host;
+    p.addListener (&host);
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    p.removeListener (&host);
+
+    ASSERT_EQ (host.heard.size(), 5u);
+    for (auto* parameter : p.getParameters())
+        EXPECT_FLOAT_EQ (host.heard[parameter->getParameterIndex()], parameter->getValue()) << parameter->getName (20);
+    EXPECT_TRUE (host.stateChanged);
+
+    // A blob that is ignored tells the host nothing.
+    HostView quiet;
+    p.addListener (&quiet);
+    const auto broken = wrap ("<PARAMETERS stateSchema=\"9\"/>");
+    p.setStateInformation (broken.getData(), (int) broken.getSize());
+    p.removeListener (&quiet);
+    EXPECT_TRUE (quiet.heard.empty());
+    EXPECT_FALSE (quiet.stateChanged);
 }
