@@ -42,19 +42,16 @@ AmountKnob::AmountKnob (juce::AudioProcessorValueTreeState& state)
     slider.setMouseDragSensitivity (300);
     slider.setTooltip ("How much of the effect is applied.");
 
-    slider.onValueChange = [this]
-    {
+    slider.onValueChange = [this] {
         if (onValueChanged)
             onValueChanged ((float) slider.getValue());
         repaint();
     };
-    slider.onDragStart = [this]
-    {
+    slider.onDragStart = [this] {
         if (onGestureStart)
             onGestureStart();
     };
-    slider.onDragEnd = [this]
-    {
+    slider.onDragEnd = [this] {
         if (onGestureEnd)
             onGestureEnd();
     };

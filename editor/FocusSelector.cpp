@@ -67,7 +67,7 @@ void FocusSelector::mouseMove (const juce::MouseEvent& e)
     }
 
     setMouseCursor (SelectorCells::rowContains (cellsBounds, e.position) ? juce::MouseCursor::PointingHandCursor
-                                                                          : juce::MouseCursor::NormalCursor);
+                                                                         : juce::MouseCursor::NormalCursor);
 }
 
 // The pressed cell survives leaving the control: the release decides, wherever it happens.

@@ -3,7 +3,7 @@
 #include "SelectorCells.h"
 #include "editor/look/CustomLookAndFeel.h"
 
-#include "processor/FactoryPresets.h"
+#include "FactoryPresets.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -14,8 +14,8 @@ namespace
     {
         switch (cell)
         {
-            case 0:  return "Resonant, driven, wide.";
-            case 1:  return "Smooth, clean, restrained.";
+            case 0: return "Resonant, driven, wide.";
+            case 1: return "Smooth, clean, restrained.";
             default: return {};
         }
     }
@@ -84,7 +84,7 @@ void ModeSelector::mouseMove (const juce::MouseEvent& e)
     }
 
     setMouseCursor (SelectorCells::rowContains (cellsBounds, e.position) ? juce::MouseCursor::PointingHandCursor
-                                                                          : juce::MouseCursor::NormalCursor);
+                                                                         : juce::MouseCursor::NormalCursor);
 }
 
 void ModeSelector::mouseExit (const juce::MouseEvent&)

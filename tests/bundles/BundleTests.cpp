@@ -175,17 +175,22 @@ TEST_P (BuiltBundle, HostReadsEveryRestoredValueEvenWhereTheRestoreChangedNothin
     ASSERT_NE (plugin, nullptr);
     flush (*plugin);
 
-    struct Row { const char* name; float firstWrite; float runs; float secondWrite; };
+    struct Row
+    {
+        const char* name;
+        float firstWrite;
+        float runs;
+        float secondWrite;
+    };
     const Row rows[] = {
         { "Amount", 0.4237f, 0.424f, 0.9f },
-        { "Mode", 0.3f, 0.0f, 0.9f },           // the restore changes it back
+        { "Mode", 0.3f, 0.0f, 0.9f }, // the restore changes it back
         { "Preset", 0.8f, 6.0f / 7.0f, 0.2f },
-        { "Field", 0.7f, 0.5f, 0.6f },          // still index 1 when restored: nothing changes
-        { "Range", 0.55f, 2.0f / 3.0f, 0.7f },  // still index 2
+        { "Field", 0.7f, 0.5f, 0.6f },         // still index 1 when restored: nothing changes
+        { "Range", 0.55f, 2.0f / 3.0f, 0.7f }, // still index 2
     };
 
-    const auto write = [&] (float Row::*value)
-    {
+    const auto write = [&] (float Row::*value) {
         for (const auto& row : rows)
         {
             auto* p = PluginHost::findParameter (*plugin, row.name);

@@ -13,7 +13,11 @@
 
 namespace
 {
-    struct Restored { const char* id; double value; };
+    struct Restored
+    {
+        const char* id;
+        double value;
+    };
 
     // Mode and range stay at their defaults: a host that started from the defaults shows them
     // right by chance, so they must be reported all the same.
@@ -47,10 +51,12 @@ namespace
                               "\n"
                               "<>\n"
                               "\ta pset:Preset ;\n"
-                              "\tlv2:appliesTo <" + uri + "> ;\n"
-                              "\tstate:state [\n"
-                              "\t\t<" + uri + ":StateString> \"" + stateString() + "\"\n"
-                              "\t] .\n");
+                              "\tlv2:appliesTo <"
+                              + uri + "> ;\n"
+                                      "\tstate:state [\n"
+                                      "\t\t<"
+                              + uri + ":StateString> \"" + stateString() + "\"\n"
+                                                                           "\t] .\n");
     }
 
     /** The last value the plug-in reported for each parameter, from jalv's "Plugin => UI" dump. */
@@ -85,12 +91,14 @@ TEST (Jalv, ShowsEveryValueOfARestoredState)
     ::unsetenv ("LV2_PATH");
 
     ASSERT_NE (jalv.getExitCode(), 2u) << dump;
-    ASSERT_TRUE (dump.contains ("Plugin => UI")) << "jalv reported nothing from the plug-in:\n" << dump;
+    ASSERT_TRUE (dump.contains ("Plugin => UI")) << "jalv reported nothing from the plug-in:\n"
+                                                 << dump;
 
     const auto values = reportedValues (dump);
     for (const auto& r : restored)
     {
-        ASSERT_EQ (values.count (r.id), 1u) << r.id << " never reported:\n" << dump;
+        ASSERT_EQ (values.count (r.id), 1u) << r.id << " never reported:\n"
+                                            << dump;
         EXPECT_NEAR (values.at (r.id), r.value, 1e-6) << r.id;
     }
 }

@@ -6,7 +6,7 @@
 #include "editor/AmountKnob.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "processor/PluginProcessor.h"
-#include "tests/LookTestImages.h"
+#include "tests/support/LookTestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,12 @@ TEST_F (KnobFixture, DragUpwardsWritesTheParameterInsideOneGesture)
 
 TEST_F (KnobFixture, VerticalTravelOf300PixelsCoversTheWholeRange)
 {
-    struct Case { float start; float up; float expected; };
+    struct Case
+    {
+        float start;
+        float up;
+        float expected;
+    };
     const Case cases[] = {
         { 0.0f, 150.0f, 0.5f },
         { 0.0f, 30.0f, 0.1f },
@@ -319,10 +324,21 @@ TEST_F (KnobFixture, HostAutomationMovesTheKnobWithoutGestures)
 
 TEST_F (KnobFixture, ValueTextRoundsHalvesToTheEvenPercent)
 {
-    struct Case { float value; const char* text; };
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { 0.0f, "0%" }, { 0.125f, "12%" }, { 0.375f, "38%" }, { 0.5f, "50%" },
-        { 0.625f, "62%" }, { 0.875f, "88%" }, { 0.333f, "33%" }, { 0.999f, "100%" }, { 1.0f, "100%" },
+        { 0.0f, "0%" },
+        { 0.125f, "12%" },
+        { 0.375f, "38%" },
+        { 0.5f, "50%" },
+        { 0.625f, "62%" },
+        { 0.875f, "88%" },
+        { 0.333f, "33%" },
+        { 0.999f, "100%" },
+        { 1.0f, "100%" },
     };
 
     for (const auto& c : cases)
@@ -336,14 +352,18 @@ TEST_F (KnobFixture, ValueTextRoundsHalvesToTheEvenPercent)
 TEST (AmountKnobLayout, SliderAndTextRowsFollowTheSize)
 {
     using R = juce::Rectangle<int>;
-    struct Case { int w, h; std::vector<R> rects; };
+    struct Case
+    {
+        int w, h;
+        std::vector<R> rects;
+    };
     const Case cases[] = {
         { 200, 236, { R (0, 0, 200, 200), R (0, 208, 200, 14), R (0, 222, 200, 14) } },
         { 100, 236, { R (0, 50, 100, 100), R (0, 208, 100, 14), R (0, 222, 100, 14) } },
         { 201, 140, { R (48, 0, 104, 104), R (0, 112, 201, 14), R (0, 126, 201, 14) } },
-        { 120, 30, { R (0, 8, 120, 14), R (0, 22, 120, 8) } },   // too short for a ring
+        { 120, 30, { R (0, 8, 120, 14), R (0, 22, 120, 8) } }, // too short for a ring
         { 120, 36, { R (0, 8, 120, 14), R (0, 22, 120, 14) } },
-        { 120, 15, { R (0, 8, 120, 7) } },                      // no room for the value
+        { 120, 15, { R (0, 8, 120, 7) } }, // no room for the value
         { 120, 8, {} },
         { 0, 236, {} },
     };

@@ -2,7 +2,7 @@
 // in liveOverlays for exactly as long as it exists.
 
 #include "HeadlessWindow.h"
-#include "tests/LookTestImages.h"
+#include "tests/support/LookTestImages.h"
 #include "editor/DebugOverlay.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,11 @@ TEST_F (Overlaid, CoversTheWholeEditor)
 
 TEST_F (Overlaid, EveryPointReachesTheComponentUnderneath)
 {
-    struct Case { juce::Point<int> at; juce::Component* expected; };
+    struct Case
+    {
+        juce::Point<int> at;
+        juce::Component* expected;
+    };
     const Case cases[] = {
         { { 0, 0 }, &editor },
         { { 479, 269 }, &editor },

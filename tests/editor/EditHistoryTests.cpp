@@ -15,7 +15,10 @@ namespace
         EditHistory history { state };
         int restores = 0;
 
-        void SetUp() override { history.onRestored = [this] { ++restores; }; }
+        void SetUp() override
+        {
+            history.onRestored = [this] { ++restores; };
+        }
 
         float plain (const char* id) const
         {
@@ -68,8 +71,8 @@ TEST_F (History, AnEditThatEndsWhereItBeganRecordsNothing)
 
 TEST_F (History, UndoRedoAndANewEditMoveWholeSnapshots)
 {
-    edit (VexoParameters::field, 2.0f);  // A
-    edit (VexoParameters::range, 3.0f);  // B
+    edit (VexoParameters::field, 2.0f); // A
+    edit (VexoParameters::range, 3.0f); // B
     history.undo();
     EXPECT_EQ (plain (VexoParameters::range), 0.0f);
     EXPECT_TRUE (history.canRedo());

@@ -122,15 +122,15 @@ TEST (FocusSelectorClicks, ThePointerPicksTheCellOfItsShareOfTheRow)
 
     const Case cases[] {
         { 200, { 0.0f, 20.0f }, 0 },
-        { 200, { 49.9f, 47.9f }, 0 },  // the gap's left half belongs to the left cell
+        { 200, { 49.9f, 47.9f }, 0 }, // the gap's left half belongs to the left cell
         { 200, { 50.0f, 30.0f }, 1 },
         { 200, { 150.0f, 30.0f }, 3 },
-        { 200, { 199.0f, 30.0f }, 3 }, // one pixel left of the right edge
+        { 200, { 199.0f, 30.0f }, 3 },  // one pixel left of the right edge
         { 200, { 200.0f, 30.0f }, -1 }, // the right edge itself is outside
         { 200, { 100.0f, 48.0f }, -1 },
         { 200, { 100.0f, 19.5f }, -1 }, // the gap under the title
         { 200, { 100.0f, 8.0f }, -1 },
-        { 201, { 150.0f, 30.0f }, 2 },  // 4 × 150 / 201 is still below 3
+        { 201, { 150.0f, 30.0f }, 2 }, // 4 × 150 / 201 is still below 3
         { 201, { 151.0f, 30.0f }, 3 },
     };
 

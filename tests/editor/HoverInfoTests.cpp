@@ -2,7 +2,7 @@
 // mouse events through a headless desktop window with the message loop running for the rest.
 
 #include "HeadlessWindow.h"
-#include "tests/LookTestImages.h"
+#include "tests/support/LookTestImages.h"
 #include "editor/HoverInfoController.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
@@ -102,7 +102,11 @@ namespace
 //==============================================================================
 TEST (HoverInfoPanelText, TrailingDot)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         { "  Open the menu  ", "Open the menu." },
         { "Open the menu.", "Open the menu." },
@@ -137,9 +141,7 @@ TEST (HoverInfoPanelWrap, LinesAndSize)
         { "blank runs", "", "  spaced   out\twords.", { "spaced out words." }, 35 },
         { "long word", "", longWord, { longWord }, 35 },
         { "long word between", "", "a " + longWord + " b.", { "a", longWord, "b." }, 65 },
-        { "quoted words stay together", "",
-          "word word word word word word word word \"keep these words together\" end.",
-          { "word word word word word word word word", "\"keep these words together\" end." }, 50 },
+        { "quoted words stay together", "", "word word word word word word word word \"keep these words together\" end.", { "word word word word word word word word", "\"keep these words together\" end." }, 50 },
     };
 
     for (const auto& c : cases)
@@ -215,7 +217,12 @@ TEST (HoverInfoPanelPlacement, NearEachEdgeAndCorner)
 
     // Below and right of the pointer by (14, 18); flipped to the left or above where the panel
     // would come closer than 6 pixels to the editor's edge.
-    struct Case { const char* name; juce::Point<int> pointer; juce::Point<int> topLeft; };
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> pointer;
+        juce::Point<int> topLeft;
+    };
     const Case cases[] = {
         { "centre", { 240, 135 }, { 254, 153 } },
         { "top-left", { 2, 2 }, { 16, 20 } },
@@ -281,8 +288,7 @@ TEST (HoverInfoPanelPaint, BoxTitleAndBody)
     EXPECT_TRUE (LookTestImages::near (image.getPixelAt (0, 0), fill.overlaidWith (palette.hoverPanelBorder)));
     EXPECT_TRUE (LookTestImages::near (image.getPixelAt (panel.getWidth() - 1, 20), fill.overlaidWith (palette.hoverPanelBorder)));
 
-    auto countNear = [&] (juce::Rectangle<int> area, juce::Colour colour)
-    {
+    auto countNear = [&] (juce::Rectangle<int> area, juce::Colour colour) {
         int n = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)

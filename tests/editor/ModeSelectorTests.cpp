@@ -49,7 +49,8 @@ namespace
         juce::StringArray log;
     };
 
-    struct ModeSelectorTest : ::testing::Test, ModeBench {};
+    struct ModeSelectorTest : ::testing::Test, ModeBench
+    {};
 }
 
 //==============================================================================
@@ -112,9 +113,9 @@ TEST_F (ModeSelectorTest, ThePointerPicksTheHalfOfTheCellRowItIsIn)
         { 160, { 79.9f, 47.9f }, hardTip }, // the gap's left half belongs to Hard
         { 160, { 80.0f, 20.0f }, softTip },
         { 160, { 159.0f, 47.0f }, softTip },
-        { 160, { 160.0f, 30.0f }, {} },     // right and bottom edges are outside
+        { 160, { 160.0f, 30.0f }, {} }, // right and bottom edges are outside
         { 160, { 100.0f, 48.0f }, {} },
-        { 160, { 10.0f, 19.9f }, {} },      // the gap under the title
+        { 160, { 10.0f, 19.9f }, {} }, // the gap under the title
         { 160, { 10.0f, 5.0f }, {} },
         { 161, { 80.9f, 30.0f }, hardTip }, // 80 × 2 / 161 is still below 1
         { 161, { 81.0f, 30.0f }, softTip },

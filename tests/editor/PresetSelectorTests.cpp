@@ -5,8 +5,8 @@
 #include "DesktopMouse.h"
 #include "editor/PresetSelector.h"
 #include "editor/look/CustomLookAndFeel.h"
-#include "processor/FactoryPresets.h"
-#include "tests/LookTestImages.h"
+#include "FactoryPresets.h"
+#include "tests/support/LookTestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,16 @@ namespace
     {
         explicit RepaintCounter (int& c) : count (c) {}
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+        bool invalidateAll() override
+        {
+            ++count;
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++count;
+            return true;
+        }
         void releaseResources() override {}
         int& count;
     };
@@ -86,7 +94,11 @@ namespace
 //==============================================================================
 TEST (PresetSelectorLayout, ButtonsThenTheNameOverTheRest)
 {
-    struct Case { int w, h; R previous, next, text; };
+    struct Case
+    {
+        int w, h;
+        R previous, next, text;
+    };
     const Case cases[] = {
         { 200, 24, R (0, 2, 20, 20), R (24, 2, 20, 20), R (52, 0, 148, 24) },
         { 200, 41, R (0, 10, 20, 20), R (24, 10, 20, 20), R (52, 0, 148, 41) },
@@ -119,7 +131,11 @@ TEST (PresetSelectorLayout, ButtonsThenTheNameOverTheRest)
 TEST (PresetSelectorLayout, ChevronButtonsAreIconOnlyWithTheirOwnTooltips)
 {
     PresetSelector selector;
-    struct Case { int index; juce::String text, icon, tooltip; };
+    struct Case
+    {
+        int index;
+        juce::String text, icon, tooltip;
+    };
     const Case cases[] = { { 0, "<", "chevron-left", "Previous preset." }, { 1, ">", "chevron-right", "Next preset." } };
 
     for (const auto& c : cases)
@@ -270,7 +286,11 @@ TEST_F (SelectorFixture, NameEditedMarkAndIndex)
     selector.setEdited (true);
     EXPECT_EQ (selector.getDisplayText(), "Signature (edited)");
 
-    struct Case { int index; int stored; };
+    struct Case
+    {
+        int index;
+        int stored;
+    };
     const Case cases[] = { { 5, 5 }, { 7, 7 }, { 12, 7 }, { -3, 0 } };
     for (const auto& c : cases)
     {

@@ -3,7 +3,7 @@
 // Shared pieces of the selector tests: a mouse that sends real events to a component, a
 // host-side parameter listener, renders and pixel probes.
 
-#include "tests/LookTestImages.h"
+#include "tests/support/LookTestImages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,8 +33,7 @@ namespace SelectorTestSupport
         {
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
-        }
-        while (juce::Time::getMillisecondCounter() < end);
+        } while (juce::Time::getMillisecondCounter() < end);
     }
 
     /** Sends mouse events from the desktop's main mouse source to one component, as its peer

@@ -1,7 +1,7 @@
 // The look-and-feel: button properties and their readers, the style table, icon placement,
 // and pixel probes on what the drawing routines leave in an image.
 
-#include "LookTestImages.h"
+#include "tests/support/LookTestImages.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
 

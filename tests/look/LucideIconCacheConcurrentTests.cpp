@@ -2,7 +2,7 @@
 // read without it. Meant to run under ThreadSanitizer as well as in the normal build:
 //   ctest -R Concurrent
 
-#include "LookTestImages.h"
+#include "tests/support/LookTestImages.h"
 #include "editor/look/CustomLookAndFeel.h"
 
 #include <gtest/gtest.h>

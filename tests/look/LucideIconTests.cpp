@@ -1,6 +1,6 @@
 // The icon set: names and aliases, the recoloured-copy cache, placement and shapes.
 
-#include "LookTestImages.h"
+#include "tests/support/LookTestImages.h"
 #include "editor/look/CustomLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The palette, the opacity rule, the colour scheme and the embedded monospaced fonts.
 
-#include "LookTestImages.h"
+#include "tests/support/LookTestImages.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
 

@@ -53,24 +53,21 @@ namespace
         };
 
         for (int i = 1; i < n; ++i)
-            states.push_back ({ name + ": " + instance.choices[i] + " selected by a click", 260, [i, n] (FocusSelector& s)
-                                {
-                                    SelectorGallerySheet::send (s, Mouse::down, on (i, n));
-                                    SelectorGallerySheet::send (s, Mouse::up, on (i, n));
-                                } });
+            states.push_back ({ name + ": " + instance.choices[i] + " selected by a click", 260, [i, n] (FocusSelector& s) {
+                                   SelectorGallerySheet::send (s, Mouse::down, on (i, n));
+                                   SelectorGallerySheet::send (s, Mouse::up, on (i, n));
+                               } });
 
         states.push_back ({ name + ": disabled", 260, [] (FocusSelector& s) { s.setEnabled (false); } });
-        states.push_back ({ name + ": disabled, " + instance.choices[n - 1] + " selected", 260, [n] (FocusSelector& s)
-                            {
-                                s.setSelectedIndex (n - 1);
-                                s.setEnabled (false);
-                            } });
+        states.push_back ({ name + ": disabled, " + instance.choices[n - 1] + " selected", 260, [n] (FocusSelector& s) {
+                               s.setSelectedIndex (n - 1);
+                               s.setEnabled (false);
+                           } });
 
         const int narrow = n == 3 ? 100 : 200;
-        states.push_back ({ name + ": " + juce::String (narrow) + " wide, hover on " + instance.choices[1], narrow, [n, narrow] (FocusSelector& s)
-                            {
-                                SelectorGallerySheet::send (s, Mouse::move, on (1, n, narrow));
-                            } });
+        states.push_back ({ name + ": " + juce::String (narrow) + " wide, hover on " + instance.choices[1], narrow, [n, narrow] (FocusSelector& s) {
+                               SelectorGallerySheet::send (s, Mouse::move, on (1, n, narrow));
+                           } });
         return states;
     }
 

@@ -43,7 +43,13 @@ public:
     juce::Image getImage() const { return image; }
 
     //==============================================================================
-    enum class Mouse { move, down, up, exit };
+    enum class Mouse
+    {
+        move,
+        down,
+        up,
+        exit
+    };
 
     /** One mouse event from the desktop's main source, left button for a press. */
     static void send (juce::Component& c, Mouse kind, juce::Point<float> p)
@@ -60,7 +66,7 @@ public:
         {
             case Mouse::move: c.mouseMove (e); break;
             case Mouse::down: c.mouseDown (e); break;
-            case Mouse::up:   c.mouseUp (e); break;
+            case Mouse::up: c.mouseUp (e); break;
             case Mouse::exit: c.mouseExit (e); break;
         }
     }

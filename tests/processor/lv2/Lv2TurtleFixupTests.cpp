@@ -84,7 +84,8 @@ TEST (Lv2TurtleFixup, ChoiceScalePointsSitAtTheirPlainIndicesAndTheChoiceIsAnInt
     const auto field = statementOf (result.text, "field");
     EXPECT_NE (field.find ("\tlv2:portProperty lv2:enumeration , lv2:integer ;\n"), std::string::npos) << field;
     for (const char* point : { "\"Full\" ;\n\t\trdf:value 0 ;", "\"Mono\" ;\n\t\trdf:value 1 ;", "\"Stereo\" ;\n\t\trdf:value 2 ;" })
-        EXPECT_NE (field.find (point), std::string::npos) << point << "\n" << field;
+        EXPECT_NE (field.find (point), std::string::npos) << point << "\n"
+                                                          << field;
 
     // A toggle keeps its flag; its points were already at 0 and 1.
     const auto bypass = statementOf (result.text, "bypass");
@@ -109,7 +110,12 @@ TEST (Lv2TurtleFixup, AmountGetsThePercentUnitAndNothingElseDoes)
 
 TEST (Lv2TurtleFixup, MaintainerEmailBecomesAMailtoOrGoes)
 {
-    struct Row { std::string email; std::string expectedLine; bool ok; };
+    struct Row
+    {
+        std::string email;
+        std::string expectedLine;
+        bool ok;
+    };
     const Row rows[] = {
         { "support@kelmar.audio", "\t\tfoaf:mbox <mailto:support@kelmar.audio> ;\n", true },
         { "mailto:support@kelmar.audio", "\t\tfoaf:mbox <mailto:support@kelmar.audio> ;\n", true },

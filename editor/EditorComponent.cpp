@@ -1,0 +1,315 @@
+#include "EditorComponent.h"
+
+#include "FactoryPresets.h"
+#include "PluginProcessor.h"
+#include "ProductInfo.h"
+#include "hub/SettingsFile.h"
+
+namespace
+{
+    /** The three panels behind the controls: the top strip, the selectors, the knob. */
+    const juce::Rectangle<int> panels[] = { { 216, 16, 248, 36 }, { 16, 68, 280, 186 }, { 312, 68, 152, 186 } };
+    const juce::Colour panelFill { 0x38141414 };
+
+    void styleTextButton (juce::TextButton& button)
+    {
+        CustomLookAndFeel::setButtonRole (button, "standard");
+        button.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+        button.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha ((juce::uint8) 0xE6));
+        button.setColour (juce::TextButton::textColourOnId, CustomLookAndFeel::ColorScheme::ACCENT);
+        CustomLookAndFeel::setButtonIconSize (button, 9);
+        button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    }
+}
+
+EditorComponent::EditorComponent (VexoAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      modeSelector (p.getValueTreeState()),
+      fieldSelector (p.getValueTreeState(), VexoParameters::field, "Field", VexoParameters::getFieldNames(),
+                     "Full, the center, or the sides."),
+      rangeSelector (p.getValueTreeState(), VexoParameters::range, "Range", VexoParameters::getRangeNames(),
+                     "Which band the effect hits."),
+      amountKnob (p.getValueTreeState()),
+      hoverController (hoverPanel, *this),
+      editorGone (std::make_shared<std::atomic<bool>> (false)),
+      history (p.getValueTreeState()),
+      hub (hubModal),
+      updateChecker (UpdateChecker::Config::fromBuildSettings(), editorGone)
+{
+    setLookAndFeel (&lookAndFeel);
+    setSize (editorWidth, editorHeight);
+    setResizable (false, false);
+    setWantsKeyboardFocus (true);
+
+    addAndMakeVisible (header);
+    header.onMenuClicked = [this] { showPluginHub (PluginHub::defaultPage); };
+    header.onUpdateClicked = [this]
+    {
+        if (! hubModal.isVisible())
+            showPluginHub (PluginHub::defaultPage);
+    };
+
+    addAndMakeVisible (presetSelector);
+    presetSelector.onPrevious = [this] { stepPreset (-1); };
+    presetSelector.onNext = [this] { stepPreset (1); };
+
+    for (auto* button : { &defaultButton, &undoButton, &redoButton })
+    {
+        styleTextButton (*button);
+        addAndMakeVisible (*button);
+    }
+    defaultButton.setButtonText ("Init");
+    undoButton.setButtonText ("Undo");
+    redoButton.setButtonText ("Redo");
+    CustomLookAndFeel::setButtonIcon (undoButton, "undo-2", true, true);
+    CustomLookAndFeel::setButtonIcon (redoButton, "redo-2", true, true);
+    undoButton.setTitle ("Undo");
+    redoButton.setTitle ("Redo");
+    defaultButton.setTooltip ("Load the Default preset.");
+    undoButton.setTooltip ("Undo the last edit.");
+    redoButton.setTooltip ("Redo the last edit.");
+    defaultButton.onClick = [this] { applyInit(); };
+    undoButton.onClick = [this] { undo(); };
+    redoButton.onClick = [this] { redo(); };
+
+    addAndMakeVisible (modeSelector);
+    modeSelector.onModeChanged = [this] (int) { syncFromParameters(); };
+    modeSelector.onGestureStart = [this] { history.beginEdit(); };
+    modeSelector.onGestureEnd = [this] { history.endEdit(); };
+
+    addAndMakeVisible (fieldSelector);
+    addAndMakeVisible (rangeSelector);
+    addAndMakeVisible (amountKnob);
+    fieldSelector.onGestureStart = rangeSelector.onGestureStart = amountKnob.onGestureStart = [this] { history.beginEdit(); };
+    fieldSelector.onGestureEnd = rangeSelector.onGestureEnd = amountKnob.onGestureEnd = [this] { history.endEdit(); };
+
+    addChildComponent (hubModal);
+    addChildComponent (hoverPanel);
+    addAndMakeVisible (debugOverlay);
+    hubModal.onVisibilityChanged = [this] (bool shown)
+    {
+        hoverController.setSuspended (shown);
+        if (shown)
+            hoverPanel.setVisible (false);
+    };
+
+    for (auto* id : { VexoParameters::mode, VexoParameters::preset, VexoParameters::field, VexoParameters::range })
+        processor.getValueTreeState().addParameterListener (id, this);
+
+    history.onRestored = [this] { syncFromParameters(); };
+    history.onChanged = [this] { updateHistoryButtons(); };
+    updateHistoryButtons();
+    syncFromParameters();
+
+    lastStateRestoreCount = processor.getStateRestoredCount();
+
+    hoverController.attach();
+
+    hub.state.versionText = ProductInfo::versionText;
+    hub.onTooltipsChanged = [this] (bool on)
+    {
+        setTooltipsEnabled (on);
+        SettingsFile::writeTooltipsEnabled (on);
+    };
+    hub.openDownload = [this] (const juce::String&) { updateChecker.openDownload(); };
+    setTooltipsEnabled (SettingsFile::readTooltipsEnabled());
+
+    updateChecker.isOwnerShowing = [this] { return isShowing(); };
+    updateChecker.onStateChanged = [this] { updateCheckChanged(); };
+    header.setUpdateAvailable (updateChecker.isUpdateAvailable());
+
+    startTimer (2000);
+}
+
+EditorComponent::~EditorComponent()
+{
+    stopTimer();
+    header.onMenuClicked = nullptr;
+    header.onUpdateClicked = nullptr;
+    cancelPendingUpdate();
+    for (auto* id : { VexoParameters::mode, VexoParameters::preset, VexoParameters::field, VexoParameters::range })
+        processor.getValueTreeState().removeParameterListener (id, this);
+    if (hoverController.isAttached())
+        hoverController.detach();
+    hoverController.clear();
+    editorGone->store (true);
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void EditorComponent::syncFromParameters()
+{
+    const auto values = processor.readParameters();
+    const int mode = values.soft > 0.0f ? 1 : 0;
+    const auto& record = FactoryPresets::getPreset (values.preset);
+
+    if (values.preset != displayedPreset)
+    {
+        presetSelector.setPreset (values.preset, record.name, record.description);
+        displayedPreset = values.preset;
+    }
+    if (mode != displayedMode)
+    {
+        modeSelector.setSelectedIndex (mode);
+        displayedMode = mode;
+    }
+    if (values.field != displayedField)
+    {
+        fieldSelector.setSelectedIndex (values.field);
+        displayedField = values.field;
+    }
+    if (values.range != displayedRange)
+    {
+        rangeSelector.setSelectedIndex (values.range);
+        displayedRange = values.range;
+    }
+
+    const int suggestedMode = record.mode > 0 ? 1 : 0;
+    presetSelector.setEdited (mode != suggestedMode || values.field != record.field || values.range != record.range);
+}
+
+void EditorComponent::stepPreset (int delta)
+{
+    const int index = processor.readParameters().preset;
+    const int target = (index + (delta < 0 ? FactoryPresets::numPresets - 1 : 1)) % FactoryPresets::numPresets;
+
+    history.beginEdit();
+    VexoParameters::setPlainValue (processor.getValueTreeState(), VexoParameters::preset, (float) target);
+    VexoParameters::applyPresetSuggestions (processor.getValueTreeState(), target);
+    history.endEdit();
+}
+
+void EditorComponent::applyInit()
+{
+    const auto& first = FactoryPresets::getPreset (0);
+    const Snapshot defaults { 0.0f, first.mode > 0 ? 1.0f : 0.0f, 0.0f,
+                              (float) juce::jlimit (0, 2, first.field), (float) juce::jlimit (0, 3, first.range) };
+    history.beginEdit();
+    history.restoreSnapshot (defaults);
+    history.endEdit();
+    updateHistoryButtons();
+}
+
+void EditorComponent::undo() { history.undo(); }
+
+void EditorComponent::redo() { history.redo(); }
+
+void EditorComponent::updateHistoryButtons()
+{
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+}
+
+void EditorComponent::showPluginHub (int page)
+{
+    hub.state.updateAvailable = updateChecker.isUpdateAvailable();
+    hub.state.updateDownloadUrl = updateChecker.getDownloadUrl();
+    hub.state.tooltipsEnabled = tooltipsEnabled;
+    hub.showPluginHub (page);
+}
+
+void EditorComponent::setTooltipsEnabled (bool enabled)
+{
+    tooltipsEnabled = enabled;
+    hub.state.tooltipsEnabled = enabled;
+    hoverController.setTooltipsEnabled (enabled);
+}
+
+void EditorComponent::updateCheckChanged()
+{
+    header.setUpdateAvailable (updateChecker.isUpdateAvailable());
+    hub.state.updateAvailable = updateChecker.isUpdateAvailable();
+    hub.state.updateDownloadUrl = updateChecker.getDownloadUrl();
+    hub.refreshPluginHub();
+}
+
+//==============================================================================
+bool EditorComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.getModifiers().isCommandDown())
+        return false;
+
+    switch (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()))
+    {
+        case 'i': applyInit(); return true;
+        case 'z': key.getModifiers().isShiftDown() ? redo() : undo(); return true;
+        case 'y': redo(); return true;
+        default: return false;
+    }
+}
+
+void EditorComponent::parameterChanged (const juce::String&, float)
+{
+    // Any thread, the audio thread included: flag and hand over to the message thread.
+    parametersDirty.exchange (true);
+    triggerAsyncUpdate();
+}
+
+void EditorComponent::checkStateRestore()
+{
+    const auto count = processor.getStateRestoredCount();
+    if (count == lastStateRestoreCount)
+        return;
+
+    lastStateRestoreCount = count;
+    history.clear();
+}
+
+void EditorComponent::handleAsyncUpdate()
+{
+    checkStateRestore();
+    if (parametersDirty.exchange (false))
+        syncFromParameters();
+}
+
+void EditorComponent::timerCallback()
+{
+    checkStateRestore();
+    if (isShowing())
+        updateChecker.checkForPluginUpdateAvailability();
+}
+
+void EditorComponent::visibilityChanged()
+{
+    if (! isShowing())
+        return;
+
+    updateChecker.checkNow();
+    updateChecker.checkForPluginUpdateAvailability();
+}
+
+//==============================================================================
+void EditorComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (Theme::editorPalette().windowBackground);
+
+    g.setColour (panelFill);
+    for (const auto& panel : panels)
+        g.fillRect (panel);
+
+    g.setColour (Theme::editorPalette().border);
+    for (const auto& panel : panels)
+        g.drawRect (panel.toFloat(), 1.0f);
+}
+
+void EditorComponent::resized()
+{
+    header.setBounds (16, 16, 184, 36);
+    presetSelector.setBounds (224, 24, 134, 20);
+    defaultButton.setBounds (366, 24, 42, 20);
+    undoButton.setBounds (412, 24, 20, 20);
+    redoButton.setBounds (436, 24, 20, 20);
+    modeSelector.setBounds (26, 81, 260, 48);
+    fieldSelector.setBounds (26, 137, 260, 48);
+    rangeSelector.setBounds (26, 193, 260, 48);
+    amountKnob.setBounds (322, 78, 132, 166);
+    hubModal.setBounds (getLocalBounds());
+    debugOverlay.setBounds (getLocalBounds());
+}
+
+void EditorComponent::collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) const
+{
+    for (const auto& panel : panels)
+        rects.add (panel);
+}

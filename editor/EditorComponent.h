@@ -1,0 +1,98 @@
+#pragma once
+
+#include "AmountKnob.h"
+#include "DebugOverlay.h"
+#include "DebugRectProvider.h"
+#include "EditHistory.h"
+#include "FocusSelector.h"
+#include "HoverInfoController.h"
+#include "HoverInfoPanel.h"
+#include "ModeSelector.h"
+#include "PluginHeader.h"
+#include "PresetSelector.h"
+#include "editor/look/CustomLookAndFeel.h"
+#include "hub/EmbeddedModal.h"
+#include "hub/PluginHub.h"
+#include "hub/UpdateChecker.h"
+
+#include <atomic>
+#include <memory>
+
+class VexoAudioProcessor;
+
+/** The plug-in's window: a fixed 480 × 270 editor that owns every control, binds them to the
+    parameters, follows the host's changes, records the user's edits for undo and redo, and
+    hosts the hub dialog. The host creates and destroys it on the message thread; the processor
+    lives on. */
+class EditorComponent : public juce::AudioProcessorEditor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public DebugRectProvider,
+                        private juce::Timer,
+                        private juce::AsyncUpdater
+{
+public:
+    using Snapshot = EditHistory::Snapshot;
+
+    explicit EditorComponent (VexoAudioProcessor&);
+    ~EditorComponent() override;
+
+    /** Pushes the current mode, preset, field and range into the controls. */
+    void syncFromParameters();
+
+    /** Restores the default settings as one undoable edit. */
+    void applyInit();
+
+    /** Steps the preset by -1 or +1 (wrapping), bringing its suggested mode, field and range. */
+    void stepPreset (int delta);
+
+    void undo();
+    void redo();
+
+    /** Opens the hub on a page (PluginHub::Page; -1 for the default one). */
+    void showPluginHub (int page);
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void visibilityChanged() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) const override;
+
+    /** Fixed size of the window. */
+    static constexpr int editorWidth = 480;
+    static constexpr int editorHeight = 270;
+
+private:
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void checkStateRestore();
+    void updateHistoryButtons();
+    void setTooltipsEnabled (bool enabled);
+    void updateCheckChanged();
+
+    VexoAudioProcessor& processor;
+    CustomLookAndFeel lookAndFeel;
+    PluginHeader header;
+    PresetSelector presetSelector;
+    juce::TextButton defaultButton, undoButton, redoButton;
+    ModeSelector modeSelector;
+    FocusSelector fieldSelector, rangeSelector;
+    AmountKnob amountKnob;
+    EmbeddedModal hubModal;
+    HoverInfoPanel hoverPanel;
+    HoverInfoController hoverController;
+    DebugOverlay debugOverlay;
+    std::shared_ptr<std::atomic<bool>> editorGone;
+
+    EditHistory history;
+    PluginHub hub;
+    UpdateChecker updateChecker;
+
+    bool tooltipsEnabled = true;
+    std::atomic<bool> parametersDirty { false };
+    uint64_t lastStateRestoreCount = 0;
+    int displayedMode = -1, displayedPreset = -1, displayedField = -1, displayedRange = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorComponent)
+};
