@@ -168,8 +168,7 @@ namespace
     /** Characters that may not appear in an IRI written between angle brackets. */
     bool isUsableInIri (const std::string& s)
     {
-        return std::none_of (s.begin(), s.end(), [] (char c)
-        {
+        return std::none_of (s.begin(), s.end(), [] (char c) {
             return (unsigned char) c <= 0x20 || std::string ("<>\"{}|\\^`").find (c) != std::string::npos;
         });
     }
@@ -263,8 +262,7 @@ namespace Lv2TurtleFixup
                 continue;
 
             const bool isPreset = std::any_of (s.begin(), s.end(), [] (const std::string& l) { return trim (l) == "a pset:Preset ;"; });
-            const bool hasName = std::any_of (s.begin(), s.end(), [] (const std::string& l)
-            {
+            const bool hasName = std::any_of (s.begin(), s.end(), [] (const std::string& l) {
                 std::smatch m;
                 return std::regex_match (l, m, label) && ! trim (m[1].str()).empty();
             });
