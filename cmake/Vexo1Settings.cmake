@@ -3,6 +3,8 @@
 set(VEXO_COMPANY_NAME      "KELMAR")
 set(VEXO_PRODUCT_NAME      "Vexo1")
 set(VEXO_VERSION           "1.0.60")
+# Shown after the version number: "1.0.60 Beta".
+set(VEXO_RELEASE_STAGE     "Beta")
 set(VEXO_VENDOR_SITE       "https://kelmar.audio")
 set(VEXO_LV2_URI           "https://kelmar.audio/plugins/vexo1")
 set(VEXO_MANUFACTURER_CODE "Klmr")
