@@ -48,11 +48,6 @@ PluginHeader::PluginHeader (juce::Image logoImage)
     linkTooltip = "Open " + linkText + ".";
 }
 
-PluginHeader::~PluginHeader()
-{
-    stopTimer();
-}
-
 //==============================================================================
 void PluginHeader::setUpdateAvailable (bool available)
 {

@@ -21,8 +21,6 @@ public:
     /** The header with another mark; an invalid image means no logo and no menu button. */
     explicit PluginHeader (juce::Image logoImage);
 
-    ~PluginHeader() override;
-
     /** Called when the logo is clicked. */
     std::function<void()> onMenuClicked;
 

@@ -345,10 +345,53 @@ TEST_P (HeaderGeometry, PlacesTextLinkBoxAndDotFromTheInk)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Sizes, HeaderGeometry, testing::Values (GeometryCase { 480, 60, true, 68.0f },
-                                                                  GeometryCase { 480, 60, false, 0.0f },
-                                                                  GeometryCase { 184, 36, true, 44.0f },
-                                                                  GeometryCase { 184, 36, false, 0.0f }));
+INSTANTIATE_TEST_SUITE_P (Sizes, HeaderGeometry,
+                          testing::Values (GeometryCase { 480, 60, true, 68.0f },
+                                           GeometryCase { 480, 60, false, 0.0f },
+                                           GeometryCase { 184, 36, true, 44.0f },
+                                           GeometryCase { 184, 36, false, 0.0f }),
+                          [] (const testing::TestParamInfo<GeometryCase>& param)
+                          {
+                              const auto& c = param.param;
+                              return std::to_string (c.width) + "x" + std::to_string (c.height) + (c.logo ? "WithLogo" : "WithoutLogo");
+                          });
+
+TEST (PluginHeaderWithoutLogo, DrawsNoMarkAndOpensNoMenu)
+{
+    PluginHeader header { juce::Image() };
+    header.setBounds (0, 0, 480, 60);
+    int menuClicks = 0;
+    header.onMenuClicked = [&] { ++menuClicks; };
+
+    // Where the logo would be: nothing drawn, nothing to click.
+    const auto image = render (header);
+    for (const int y : { 0, 5, 9, 51, 55, 59 })
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+
+    for (const auto at : { juce::Point<float> (2.0f, 2.0f), juce::Point<float> (30.0f, 55.0f) })
+        click (header, at);
+    EXPECT_EQ (menuClicks, 0);
+    EXPECT_TRUE (header.getMouseCursor() == juce::MouseCursor::NormalCursor);
+}
+
+TEST_F (HeaderTest, LogoAtTheEditorsSizeHasSmoothEdges)
+{
+    // A 1500-pixel mark drawn at 36 by sampling alone leaves hard, stepped edges; averaged
+    // down, most edge pixels are partly covered.
+    header.setSize (184, 36);
+    const auto image = render (header);
+    int partial = 0, solid = 0;
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 36; ++x)
+        {
+            const auto alpha = image.getPixelAt (x, y).getAlpha();
+            partial += alpha > 0x20 && alpha < 0xE0 ? 1 : 0;
+            solid += alpha >= 0xE0 ? 1 : 0;
+        }
+    EXPECT_GT (solid, 100);
+    EXPECT_GT (partial, 40) << solid;
+}
 
 TEST_F (HeaderTest, DotThatWouldEndBeyondTheEdgeIsNotThere)
 {
@@ -535,6 +578,9 @@ TEST_F (BlinkTest, DisablingFreezesThePhaseAndDimsTheDot)
     {
         SCOPED_TRACE (wantLit ? "lit" : "dark");
         ASSERT_TRUE (waitForDot (wantLit));
+
+        // The debug overlay shows the dot's hit area only while the dot is drawn.
+        EXPECT_EQ (debugRects (header).size(), wantLit ? 4 : 3);
 
         header.setEnabled (false);
         const auto pixel = dotPixel (header);
