@@ -46,6 +46,10 @@ PluginHeader::PluginHeader (juce::Image logoImage)
 {
     linkText = linkUrl.getDomain();
     linkTooltip = "Open " + linkText + ".";
+
+    // Fonts and texts never change: measure their ink once.
+    titleInkSize = measureVisualText (titleFont, titleText);
+    linkInkSize = measureVisualText (smallFont, linkText);
 }
 
 //==============================================================================
@@ -86,10 +90,9 @@ PluginHeader::Layout PluginHeader::computeLayout() const
     const auto h = (float) getHeight();
     const auto bounds = getLocalBounds().toFloat();
 
-    const auto title = measureVisualText (titleFont, titleText);
-    const auto link = measureVisualText (smallFont, linkText);
-    const auto lw = juce::jmax (0.0f, link.getWidth());
-    const auto lh = link.getHeight();
+    const auto& title = titleInkSize;
+    const auto lw = juce::jmax (0.0f, linkInkSize.getWidth());
+    const auto lh = linkInkSize.getHeight();
 
     Layout layout;
     // Title, gap and link are centred vertically as one block.
@@ -223,18 +226,22 @@ void PluginHeader::mouseMove (const juce::MouseEvent& e)
     PointerState next;
     juce::String tooltip;
 
-    if (updateAvailable && isEnabled() && dotHitBounds (layout).contains (pos))
+    // A disabled header offers nothing to click, so nothing lights up under the pointer either
+    // (the framework still sends moves to disabled components).
+    const bool enabled = isEnabled();
+
+    if (enabled && updateAvailable && dotHitBounds (layout).contains (pos))
     {
         tooltip = "An update is ready.";
         next.updateHovered = true;
     }
-    else if (layout.linkBox.contains (pos))
+    else if (enabled && layout.linkBox.contains (pos))
     {
         tooltip = linkTooltip;
         next.linkHovered = true;
         next.menuHovered = layout.logoSquare.contains (pos);
     }
-    else if (layout.logoSquare.contains (pos))
+    else if (enabled && layout.logoSquare.contains (pos))
     {
         tooltip = "Open the menu.";
         next.menuHovered = true;

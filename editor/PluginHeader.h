@@ -87,6 +87,7 @@ private:
     juce::String titleText, linkText, versionText, linkTooltip;
     juce::URL linkUrl;
     juce::Font titleFont, smallFont;
+    juce::Rectangle<float> titleInkSize, linkInkSize;
     PointerState pointer;
     bool updateAvailable = false;
     bool updateDotVisible = false;

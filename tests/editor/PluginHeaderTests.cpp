@@ -516,6 +516,15 @@ TEST_F (HeaderTest, PointerLeavingOrDisablingClearsHoverAndTooltip)
     header.setEnabled (false);
     EXPECT_TRUE (sameImage (render (header), disabled));
     EXPECT_TRUE (header.getMouseCursor() == juce::MouseCursor::NormalCursor);
+
+    // Moving over the zones while disabled lights nothing up and offers nothing.
+    for (const auto at : { logoPoint (header), linkPoint (header) })
+    {
+        move (header, at);
+        EXPECT_TRUE (sameImage (render (header), disabled));
+        EXPECT_TRUE (header.getMouseCursor() == juce::MouseCursor::NormalCursor);
+        EXPECT_EQ (header.getTooltip(), "");
+    }
 }
 
 //==============================================================================
