@@ -607,16 +607,24 @@ namespace
 
     TEST_F (EmbeddedModalTest, ATabClickThatPresentsAnotherPageKeepsTheDialogOpen)
     {
-        // What the hub does: each tab presents its own page into the open dialog.
+        // What the hub does: each tab presents its own page into the open dialog, replacing the
+        // configuration that holds the very callback being run, and then goes on using what the
+        // callback captured.
         std::function<EmbeddedModal::Config (int)> page;
-        page = [this, &page] (int index)
+        juce::StringArray leftPages;
+        page = [this, &page, &leftPages] (int index)
         {
             auto config = shortConfig();
             config.title = "Vexo1";
             config.message = "Page " + juce::String (index);
             config.tabs = { "Update", "Settings", "About" };
             config.activeTab = index;
-            config.onTabSelected = [this, &page] (int chosen) { present (page (chosen)); };
+            const auto leaving = config.tabs[index];
+            config.onTabSelected = [this, &page, &leftPages, leaving] (int chosen)
+            {
+                present (page (chosen));
+                leftPages.add (leaving);
+            };
             return config;
         };
 
@@ -629,6 +637,7 @@ namespace
         EXPECT_EQ (modal.getConfig().activeTab, 0);
         EXPECT_NE (labelShowing ("Page 0"), nullptr);
         EXPECT_EQ (visibility, std::vector<bool> { true });
+        EXPECT_EQ (leftPages, juce::StringArray ({ "About" }));
         EXPECT_TRUE (results.empty());
     }
 
