@@ -10,3 +10,9 @@ set(VEXO_PLUGIN_CODE       "Vx01")
 set(VEXO_BUNDLE_ID         "audio.kelmar.vexo1")
 # The AU wrapper exports <prefix>Factory next to JuceAUFactory.
 set(VEXO_AU_EXPORT_PREFIX  "Vexo1AU")
+# Shown after the version number wherever the product names its version.
+set(VEXO_VERSION_SUFFIX    " Beta")
+# The update service: the manifest lives under this root, and download addresses may only lead
+# to these hosts, over HTTPS.
+set(VEXO_UPDATE_SITE_ROOT  "https://kelmar.audio")
+set(VEXO_DOWNLOAD_HOSTS    "kelmar.audio" "www.kelmar.audio")

@@ -17,7 +17,7 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils netpbm
     lv2-dev lilv-utils serdi
-    sox time
+    sox time openssl
 )
 
 missing=()
