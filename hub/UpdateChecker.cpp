@@ -17,6 +17,26 @@ namespace
         return {};
     }
 
+    // The framework's web stream on Linux returns from a read only once it holds every byte
+    // asked for, so one 4096-byte read from a server that trickles just above the transport's
+    // low-speed floor (100 bytes a second) could outlast the read budget by 40 seconds. Small
+    // steps keep the overrun to a few seconds.
+    class SmallStepStream : public juce::InputStream
+    {
+    public:
+        explicit SmallStepStream (juce::InputStream& sourceStream) : source (sourceStream) {}
+
+        juce::int64 getTotalLength() override       { return source.getTotalLength(); }
+        bool isExhausted() override                 { return source.isExhausted(); }
+        juce::int64 getPosition() override          { return source.getPosition(); }
+        bool setPosition (juce::int64 pos) override { return source.setPosition (pos); }
+        int read (void* buffer, int bytes) override { return source.read (buffer, juce::jmin (bytes, stepBytes)); }
+
+    private:
+        static constexpr int stepBytes = 256;
+        juce::InputStream& source;
+    };
+
     int retryDelaySeconds (int failuresSoFar)
     {
         return juce::jmin (5 * (1 << juce::jmin (failuresSoFar, 6)), UpdateChecker::maxRetryDelaySeconds);
@@ -112,7 +132,8 @@ UpdateChecker::Result UpdateChecker::fetch (const Request& request, const std::a
     if (stream == nullptr || status < 200 || status > 299 || cancelled.load())
         return result;
 
-    const auto body = readStreamWithTimeout (*stream, cancelled, request.readBudgetMs);
+    SmallStepStream steps (*stream);
+    const auto body = readStreamWithTimeout (steps, cancelled, request.readBudgetMs);
     stream.reset();
 
     if (cancelled.load())

@@ -226,9 +226,10 @@ TEST (UpdateChecker, SlowEndlessAndSilentServersFailWithinTheirBudget)
         LoopbackServer::Handler handler;
     };
 
-    // 50 bytes a second: slower than the budget and below the transport's low-speed floor.
+    // 50 bytes a second is below the transport's own low-speed floor of 100; 200 is above it.
     const Case cases[] = {
         { "drips slower than the budget", LoopbackServer::drip (padded, 10, 200, 2000, "\"}") },
+        { "drips above the transport's floor", LoopbackServer::drip (padded, 20, 100, 4000, "\"}") },
         { "body never ends", LoopbackServer::drip (padded, 1024, 10, 0) },
         { "accepted, no reply", LoopbackServer::silent() },
     };
