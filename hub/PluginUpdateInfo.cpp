@@ -160,6 +160,17 @@ juce::String PluginUpdateInfo::absoluteDownloadUrl (const juce::String& address,
     return isAllowedAuthority (authority, site.allowedHosts) ? absolute : juce::String();
 }
 
+juce::String PluginUpdateInfo::readLatestVersion (const juce::var& manifest)
+{
+    const auto& latest = manifest["latestVersion"];
+
+    // A boolean, an array or an object says nothing about a version, whatever its text form.
+    if (latest.isString() || latest.isInt() || latest.isInt64() || latest.isDouble())
+        return latest.toString().trim();
+
+    return {};
+}
+
 int PluginUpdateInfo::parseVersionPart (const juce::String& part)
 {
     auto p = part.getCharPointer();

@@ -43,6 +43,10 @@ struct PluginUpdateInfo
         443, no characters a browser or shell would read differently. */
     static juce::String absoluteDownloadUrl (const juce::String& address, const Site& site = Site::fromBuildSettings());
 
+    /** The manifest's "latestVersion" as trimmed text: a string, or a number as written
+        (1.1 reads "1.1"); any other kind of value, or none, gives an empty text. */
+    static juce::String readLatestVersion (const juce::var& manifest);
+
     /** The first run of decimal digits in a version part ("60 Beta" gives 60, "rc1" 1, "" 0). */
     static int parseVersionPart (const juce::String& part);
 

@@ -6,17 +6,6 @@
 
 namespace
 {
-    // The manifest's "latestVersion" as text: a string or a number; anything else says nothing.
-    juce::String readLatestVersion (const juce::var& manifest)
-    {
-        const auto& latest = manifest["latestVersion"];
-
-        if (latest.isString() || latest.isInt() || latest.isInt64() || latest.isDouble())
-            return latest.toString().trim();
-
-        return {};
-    }
-
     // The framework's web stream on Linux returns from a read only once it holds every byte
     // asked for, so one 4096-byte read from a server that trickles just above the transport's
     // low-speed floor (100 bytes a second) could outlast the read budget by 40 seconds. Small
@@ -144,7 +133,7 @@ UpdateChecker::Result UpdateChecker::fetch (const Request& request, const std::a
     if (! manifest.isObject())
         return result;
 
-    const auto latest = readLatestVersion (manifest);
+    const auto latest = PluginUpdateInfo::readLatestVersion (manifest);
 
     if (latest.isEmpty())
         return result;

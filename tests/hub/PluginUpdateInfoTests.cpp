@@ -40,6 +40,27 @@ TEST (PluginUpdateInfo, ParsesTheFirstDigitRunOfAPart)
     EXPECT_EQ (PluginUpdateInfo::parseVersionPart ("123456789012345"), std::numeric_limits<int>::max());
 }
 
+TEST (PluginUpdateInfo, ReadsTheLatestVersionAsText)
+{
+    struct Case { const char* manifest; const char* version; };
+    const Case cases[] = {
+        { R"({"latestVersion": "1.0.61"})", "1.0.61" },
+        { R"({"latestVersion": "  1.0.61 Beta\n"})", "1.0.61 Beta" },
+        { R"({"latestVersion": 1.1})", "1.1" },
+        { R"({"latestVersion": 2})", "2" },
+        { R"({"latestVersion": 10000000000})", "10000000000" },
+        { R"({"latestVersion": ""})", "" },
+        { R"({"latestVersion": null})", "" },
+        { R"({"latestVersion": true})", "" },
+        { R"({"latestVersion": [1, 0, 61]})", "" },
+        { R"({"latestVersion": {"major": 1}})", "" },
+        { R"({"version": "1.0.61"})", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PluginUpdateInfo::readLatestVersion (parse (c.manifest)), juce::String (c.version)) << c.manifest;
+}
+
 TEST (PluginUpdateInfo, ReadsTextAndObjectEntriesOfThePlatform)
 {
     using P = PluginUpdateInfo::Platform;

@@ -337,6 +337,12 @@ TEST (UpdateChecker, SelfSignedHttpsServerIsAFailedAttempt)
     const auto outcome = checkOnce (manifestUrl, 2000);
     expectFailure (outcome, "self-signed");
     EXPECT_EQ (outcome.url, "");
+
+    // What the server saw of our attempt: the handshake ends with the client's alert.
+    server.kill();
+    const auto log = server.readAllProcessOutput();
+    std::cout << "[ measure  ] server log after our attempt:\n" << log.trim() << std::endl;
+    EXPECT_TRUE (log.contains ("unknown ca")) << "the attempt should end at certificate verification";
 }
 
 TEST (UpdateChecker, RetriesAfter5To300SecondsThenStopsAfterSuccess)
