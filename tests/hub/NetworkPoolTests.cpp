@@ -37,20 +37,22 @@ namespace
         juce::int64 position = 0;
     };
 
-    /** A latch the test opens to let blocked jobs finish. */
+    /** Jobs that block until the test releases them, in the order they started. */
     struct Gate
     {
-        std::atomic<bool> open { false };
+        std::atomic<int> released { 0 };
         std::atomic<int> started { 0 };
         std::atomic<int> finished { 0 };
+
+        void open() { released = 1000; }
 
         std::function<void()> job()
         {
             return [this]
             {
-                ++started;
+                const int order = started++;
 
-                for (int i = 0; i < 1000 && ! open.load(); ++i)
+                for (int i = 0; i < 1000 && order >= released.load(); ++i)
                     juce::Thread::sleep (5);
 
                 ++finished;
@@ -162,7 +164,7 @@ TEST (NetworkPool, QueuedJobOfAnEditorClosedMeanwhileNeverRuns)
     runNetworkTask ([&calls] { ++calls; }, gone);
     gone->store (true);
 
-    gate.open = true;
+    gate.open();
     ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool());
     EXPECT_EQ (calls.load(), 0);
 }
@@ -182,8 +184,12 @@ TEST (NetworkPool, ThreeTasksAtOnceRunTwoAndQueueTheThird)
     EXPECT_EQ (gate.started.load(), 2);
     EXPECT_EQ (gate.finished.load(), 0);
 
-    gate.open = true;
+    // One ends: the third starts while the other is still running.
+    gate.released = 1;
+    ASSERT_TRUE (waitFor ([&] { return gate.started == 3; }, 5000));
+    EXPECT_EQ (gate.finished.load(), 1);
+
+    gate.open();
     EXPECT_TRUE (waitFor ([&] { return gate.finished == 3; }, 10000));
-    EXPECT_EQ (gate.started.load(), 3);
     ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool());
 }
