@@ -43,6 +43,7 @@ target_compile_definitions(Vexo1
         JUCE_USE_MP3AUDIOFORMAT=0)
 
 # Name, version and vendor for the code, from the build settings (one source).
+list(JOIN VEXO_DOWNLOAD_HOSTS "," VEXO_DOWNLOAD_HOSTS_TEXT)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ProductInfo.h.in ${CMAKE_BINARY_DIR}/generated/ProductInfo.h @ONLY)
 
 target_include_directories(Vexo1 PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

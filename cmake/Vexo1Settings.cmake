@@ -14,6 +14,10 @@ set(VEXO_PLUGIN_CODE       "Vx01")
 set(VEXO_BUNDLE_ID         "audio.kelmar.vexo1")
 # The AU wrapper exports <prefix>Factory next to JuceAUFactory.
 set(VEXO_AU_EXPORT_PREFIX  "Vexo1AU")
+# The update service: the manifest lives under this root, and download addresses may only lead
+# to these hosts, over HTTPS.
+set(VEXO_UPDATE_SITE_ROOT  "https://kelmar.audio")
+set(VEXO_DOWNLOAD_HOSTS    "kelmar.audio" "www.kelmar.audio")
 
 if(VEXO_VERSION_SUFFIX)
     set(VEXO_VERSION_TEXT "${VEXO_VERSION} ${VEXO_VERSION_SUFFIX}")

@@ -19,7 +19,7 @@ PACKAGES=(
     lv2-dev lilv-utils serdi
     # an LV2 host outside JUCE for the bundle tests: jalv, with a JACK server of its own
     jalv jackd2
-    sox time
+    sox time openssl
 )
 
 missing=()

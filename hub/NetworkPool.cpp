@@ -1,0 +1,65 @@
+#include "NetworkPool.h"
+
+juce::ThreadPool& getNetworkPool()
+{
+    // Two threads for the whole process: enough for one update check per open editor to overlap
+    // with another, and a bound on what a slow server can hold up.
+    static juce::ThreadPool pool (2);
+    return pool;
+}
+
+LambdaThreadPoolJob::LambdaThreadPoolJob (std::function<void()> taskToRun, std::shared_ptr<std::atomic<bool>> editorGone)
+    : juce::ThreadPoolJob ("Vexo Network Request"),
+      task (std::move (taskToRun)),
+      cancelled (std::move (editorGone))
+{
+}
+
+LambdaThreadPoolJob::~LambdaThreadPoolJob() = default;
+
+juce::ThreadPoolJob::JobStatus LambdaThreadPoolJob::runJob()
+{
+    // A job that waited in the queue past its editor's life never starts its work.
+    if (task == nullptr || cancelled == nullptr || cancelled->load())
+        return jobHasFinished;
+
+    task();
+    return jobHasFinished;
+}
+
+void runNetworkTask (std::function<void()> task, std::shared_ptr<std::atomic<bool>> editorGone)
+{
+    if (task == nullptr)
+        return;
+
+    getNetworkPool().addJob (new LambdaThreadPoolJob (std::move (task), std::move (editorGone)), true);
+}
+
+juce::String readStreamWithTimeout (juce::InputStream& stream, const std::atomic<bool>& cancelled, int timeoutMs)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    juce::MemoryBlock data;
+    char buffer[4096];
+
+    for (;;)
+    {
+        if (cancelled.load())
+            break;
+
+        // Unsigned subtraction stays right when the counter wraps after 49 days.
+        if ((juce::int64) (juce::uint32) (juce::Time::getMillisecondCounter() - start) >= (juce::int64) timeoutMs)
+            break;
+
+        const auto got = stream.read (buffer, (int) sizeof (buffer));
+
+        if (got < 1)
+            break;
+
+        data.append (buffer, (size_t) got);
+
+        if (data.getSize() >= networkReadCapBytes)
+            break;
+    }
+
+    return juce::String::createStringFromData (data.getData(), (int) data.getSize());
+}

@@ -1,0 +1,121 @@
+#include "PluginHub.h"
+
+#include "TooltipSettingControl.h"
+
+namespace
+{
+    juce::StringArray hubHeaderTabs (bool updateKnown)
+    {
+        juce::StringArray tabs;
+        if (updateKnown)
+            tabs.add ("Update");
+        tabs.add ("Settings");
+        tabs.add ("About");
+        return tabs;
+    }
+
+    int tabOfPage (int page, bool updateKnown)
+    {
+        const int offset = updateKnown ? 0 : -1;
+        switch (page)
+        {
+            case PluginHub::updatePage: return 0;
+            case PluginHub::settingsPage: return 1 + offset;
+            default: return 2 + offset;
+        }
+    }
+
+    int pageOfTab (int tab, bool updateKnown)
+    {
+        const int page = updateKnown ? tab : tab + 1;
+        return juce::jlimit ((int) PluginHub::updatePage, (int) PluginHub::aboutPage, page);
+    }
+}
+
+PluginHub::PluginHub (EmbeddedModal& m) : modal (m) {}
+
+int PluginHub::normalisePage (int page) const noexcept
+{
+    if (page == settingsPage || page == aboutPage)
+        return page;
+    return state.updateAvailable ? updatePage : settingsPage;
+}
+
+void PluginHub::showPluginHub (int page) { present (page); }
+
+void PluginHub::setHubTab (int page) { present (page); }
+
+void PluginHub::refreshPluginHub()
+{
+    if (! modal.isVisible() || modal.getConfig().tabs.isEmpty())
+        return;
+
+    present (currentHubPage);
+}
+
+void PluginHub::present (int requested)
+{
+    const int page = normalisePage (requested);
+    currentHubPage = page;
+    modal.present (makeHubConfig (page), [this, page] (int result, const juce::StringPairArray& values)
+                   { handleHubResult (page, result, values); });
+}
+
+EmbeddedModal::Config PluginHub::makeHubConfig (int requested)
+{
+    const int page = normalisePage (requested);
+    const bool updateKnown = state.updateAvailable;
+
+    EmbeddedModal::Config config;
+    config.title = "Vexo1";
+    config.tabs = hubHeaderTabs (updateKnown);
+    config.activeTab = tabOfPage (page, updateKnown);
+    config.onTabSelected = [this, updateKnown] (int tab) { setHubTab (pageOfTab (tab, updateKnown)); };
+    config.escapeCancels = true;
+    config.enterSubmits = true;
+
+    switch (page)
+    {
+        case updatePage:
+            config.message = "A newer version of Vexo1 is available.";
+            config.buttons.add ({ "Download", 1, true });
+            config.defaultButtonId = 1;
+            config.cancelButtonId = 1;
+            break;
+
+        case settingsPage:
+        {
+            config.message = "Tooltips";
+            const bool enabled = state.tooltipsEnabled;
+            config.createComponent = [this, enabled]
+            {
+                return std::make_unique<TooltipSettingControl> (enabled, [this] (bool on)
+                                                                {
+                                                                    state.tooltipsEnabled = on;
+                                                                    if (onTooltipsChanged != nullptr)
+                                                                        onTooltipsChanged (on);
+                                                                });
+            };
+            config.componentHeight = 28;
+            config.buttons.add ({ "Done", 0, true });
+            config.defaultButtonId = 0;
+            config.cancelButtonId = 0;
+            break;
+        }
+
+        default:
+            config.message = "One-knob build-up effect for filter, noise, space, and width.\n\nVersion "
+                             + state.versionText;
+            config.buttons.add ({ "Done", 0, true });
+            config.defaultButtonId = 0;
+            config.cancelButtonId = 0;
+            break;
+    }
+    return config;
+}
+
+void PluginHub::handleHubResult (int page, int result, const juce::StringPairArray&)
+{
+    if (page == updatePage && result == 1 && state.updateDownloadUrl.isNotEmpty() && openDownload != nullptr)
+        openDownload (state.updateDownloadUrl);
+}

@@ -1,0 +1,192 @@
+#include "UpdateChecker.h"
+
+#include "ProductInfo.h"
+
+#include "NetworkPool.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+    // The framework's web stream on Linux returns from a read only once it holds every byte
+    // asked for, so one 4096-byte read from a server that trickles just above the transport's
+    // low-speed floor (100 bytes a second) could outlast the read budget by 40 seconds. Small
+    // steps keep the overrun to a few seconds.
+    class SmallStepStream : public juce::InputStream
+    {
+    public:
+        explicit SmallStepStream (juce::InputStream& sourceStream) : source (sourceStream) {}
+
+        juce::int64 getTotalLength() override       { return source.getTotalLength(); }
+        bool isExhausted() override                 { return source.isExhausted(); }
+        juce::int64 getPosition() override          { return source.getPosition(); }
+        bool setPosition (juce::int64 pos) override { return source.setPosition (pos); }
+        int read (void* buffer, int bytes) override { return source.read (buffer, juce::jmin (bytes, stepBytes)); }
+
+    private:
+        static constexpr int stepBytes = 256;
+        juce::InputStream& source;
+    };
+
+    int retryDelaySeconds (int failuresSoFar)
+    {
+        return juce::jmin (5 * (1 << juce::jmin (failuresSoFar, 6)), UpdateChecker::maxRetryDelaySeconds);
+    }
+}
+
+UpdateChecker::Config UpdateChecker::Config::fromBuildSettings()
+{
+    Config config;
+    config.manifestUrl = juce::String (ProductInfo::updateSiteRoot) + "/content/plugins/" + ProductInfo::productName + "/manifest.json";
+    config.site = PluginUpdateInfo::Site::fromBuildSettings();
+    config.versionText = ProductInfo::versionText;
+    return config;
+}
+
+UpdateChecker::UpdateChecker (Config configToUse, std::shared_ptr<std::atomic<bool>> gone)
+    : config (std::move (configToUse)),
+      editorGone (gone != nullptr ? std::move (gone) : std::make_shared<std::atomic<bool>> (false))
+{
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    editorGone->store (true);
+}
+
+juce::int64 UpdateChecker::currentTimeMs() const
+{
+    return config.now != nullptr ? config.now() : juce::Time::currentTimeMillis();
+}
+
+void UpdateChecker::checkNow()
+{
+    nextUpdateCheckMs = 0;
+    checkForPluginUpdateAvailability();
+}
+
+void UpdateChecker::checkForPluginUpdateAvailability()
+{
+    if (updateCheckRunning || updateCheckDone)
+        return;
+
+    if (isOwnerShowing != nullptr && ! isOwnerShowing())
+        return;
+
+    if (currentTimeMs() < nextUpdateCheckMs)
+        return;
+
+    const auto ownVersion = config.versionText.trim();
+
+    // Without a version of our own there is nothing to compare: never ask.
+    if (ownVersion.isEmpty())
+    {
+        updateCheckDone = true;
+        return;
+    }
+
+    updateCheckRunning = true;
+
+    const Request request { config.manifestUrl, config.site, ownVersion, config.connectTimeoutMs, config.readBudgetMs };
+    const juce::WeakReference<UpdateChecker> safeThis (this);
+    const auto cancelled = editorGone;
+
+    runNetworkTask ([request, safeThis, cancelled]
+                    {
+                        const auto result = fetch (request, *cancelled);
+
+                        juce::MessageManager::callAsync ([result, safeThis]
+                                                         {
+                                                             if (auto* checker = safeThis.get())
+                                                                 checker->applyResult (result);
+                                                         });
+                    },
+                    editorGone);
+}
+
+UpdateChecker::Result UpdateChecker::fetch (const Request& request, const std::atomic<bool>& cancelled)
+{
+    Result result;
+
+    if (cancelled.load())
+        return result;
+
+    // Redirects are not followed: the manifest comes from the vendor's own address or not at all.
+    // Certificates are verified as the system's TLS library does by default.
+    int status = 0;
+    auto stream = juce::URL (request.manifestUrl)
+                      .createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                              .withConnectionTimeoutMs (request.connectTimeoutMs)
+                                              .withStatusCode (&status)
+                                              .withNumRedirectsToFollow (0));
+
+    if (stream == nullptr || status < 200 || status > 299 || cancelled.load())
+        return result;
+
+    SmallStepStream steps (*stream);
+    const auto body = readStreamWithTimeout (steps, cancelled, request.readBudgetMs);
+    stream.reset();
+
+    if (cancelled.load())
+        return result;
+
+    const auto manifest = juce::JSON::parse (body);
+
+    if (! manifest.isObject())
+        return result;
+
+    const auto latest = PluginUpdateInfo::readLatestVersion (manifest);
+
+    if (latest.isEmpty())
+        return result;
+
+    const auto platform = PluginUpdateInfo::currentPlatform();
+    auto download = PluginUpdateInfo::readDownloadForPlatform (manifest["artifacts"], platform, request.site);
+
+    if (! download.found)
+        download = PluginUpdateInfo::readDownloadForPlatform (manifest["downloads"], platform, request.site);
+
+    result.succeeded = true;
+    result.higher = PluginUpdateInfo::isVersionHigher (latest, request.ownVersion);
+    result.downloadUrl = result.higher ? download.url : juce::String();
+    return result;
+}
+
+void UpdateChecker::applyResult (const Result& result)
+{
+    updateCheckRunning = false;
+
+    if (result.succeeded)
+    {
+        updateCheckDone = true;
+        updateCheckFailures = 0;
+        updateAvailable = result.higher;
+        updateDownloadUrl = result.downloadUrl;
+    }
+    else
+    {
+        updateCheckDone = false;
+        const auto delaySeconds = retryDelaySeconds (updateCheckFailures);
+        updateCheckFailures = juce::jmin (updateCheckFailures, maxFailureCount - 1) + 1;
+        nextUpdateCheckMs = currentTimeMs() + (juce::int64) delaySeconds * 1000;
+    }
+
+    if (onStateChanged != nullptr)
+        onStateChanged();
+}
+
+bool UpdateChecker::openDownload() const
+{
+    return openInBrowser (updateDownloadUrl, config.site);
+}
+
+bool UpdateChecker::openInBrowser (const juce::String& address, const PluginUpdateInfo::Site& site)
+{
+    // Checked again here: the desktop hands the address to a shell command line.
+    const auto accepted = PluginUpdateInfo::absoluteDownloadUrl (address, site);
+
+    if (accepted.isEmpty())
+        return false;
+
+    return juce::URL::createWithoutParsing (accepted).launchInDefaultBrowser();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "PluginUpdateInfo.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** Asks the vendor's web service whether a newer release exists, while the owner is on screen.
+
+    Owned by the editor and used on the message thread only. A check runs on the network pool
+    and comes back through the message loop; a failed attempt is retried after 5, 10, 20 ... up
+    to 300 seconds, a successful one is not repeated for the owner's life. The owner learns of
+    every change through onStateChanged (to light its update dot and refresh the hub). */
+class UpdateChecker
+{
+public:
+    struct Config
+    {
+        juce::String manifestUrl;
+        PluginUpdateInfo::Site site;
+        juce::String versionText;               // our own version, as the header shows it
+        int connectTimeoutMs = 5000;
+        int readBudgetMs = 5000;
+        std::function<juce::int64()> now;       // milliseconds since 1970; the system clock when empty
+
+        /** The vendor's manifest, our version and the system clock, from the build settings. */
+        static Config fromBuildSettings();
+    };
+
+    /** editorGone is the owner's flag, copied into every request; a new flag is made when it
+        is null. Destroying the checker sets it, so a request under way stops at its next check. */
+    UpdateChecker (Config config, std::shared_ptr<std::atomic<bool>> editorGone = nullptr);
+    ~UpdateChecker();
+
+    /** Starts a check if none is running or done, the owner is showing and the retry is due. */
+    void checkForPluginUpdateAvailability();
+
+    /** For an owner that has just come on screen: the next attempt is due at once. */
+    void checkNow();
+
+    /** Opens the download address of the newer version in the default browser; false and
+        nothing opened when there is none or it is not an accepted address. */
+    bool openDownload() const;
+
+    /** Opens an address in the default browser only if it is an accepted download address. */
+    static bool openInBrowser (const juce::String& address, const PluginUpdateInfo::Site& site);
+
+    bool isRunning() const noexcept                 { return updateCheckRunning; }
+    bool isDone() const noexcept                    { return updateCheckDone; }
+    bool isUpdateAvailable() const noexcept         { return updateAvailable; }
+    int getFailureCount() const noexcept            { return updateCheckFailures; }
+    juce::int64 getNextCheckMs() const noexcept     { return nextUpdateCheckMs; }
+    const juce::String& getDownloadUrl() const      { return updateDownloadUrl; }
+
+    /** Whether the owner is on screen; when empty the owner counts as showing. */
+    std::function<bool()> isOwnerShowing;
+
+    /** Called on the message thread after every finished attempt. */
+    std::function<void()> onStateChanged;
+
+    /** The longest retry delay, and the most failures counted. */
+    static constexpr int maxRetryDelaySeconds = 300;
+    static constexpr int maxFailureCount = 64;
+
+private:
+    struct Result
+    {
+        bool succeeded = false;
+        bool higher = false;
+        juce::String downloadUrl;
+    };
+
+    struct Request
+    {
+        juce::String manifestUrl;
+        PluginUpdateInfo::Site site;
+        juce::String ownVersion;
+        int connectTimeoutMs;
+        int readBudgetMs;
+    };
+
+    static Result fetch (const Request& request, const std::atomic<bool>& cancelled);
+    void applyResult (const Result& result);
+    juce::int64 currentTimeMs() const;
+
+    Config config;
+    std::shared_ptr<std::atomic<bool>> editorGone;
+
+    bool updateCheckRunning = false;
+    bool updateCheckDone = false;
+    bool updateAvailable = false;
+    int updateCheckFailures = 0;
+    juce::int64 nextUpdateCheckMs = 0;
+    juce::String updateDownloadUrl;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateChecker)
+    JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
+};
