@@ -13,7 +13,7 @@ namespace
 
     void styleTextButton (juce::TextButton& button)
     {
-        CustomLookAndFeel::setButtonRole (button, "standard");
+        button.getProperties().set (CustomLookAndFeel::getButtonRolePropertyId(), "standard");
         button.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
         button.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha ((juce::uint8) 0xE6));
         button.setColour (juce::TextButton::textColourOnId, CustomLookAndFeel::ColorScheme::ACCENT);
@@ -44,8 +44,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
 
     addAndMakeVisible (header);
     header.onMenuClicked = [this] { showPluginHub (PluginHub::defaultPage); };
-    header.onUpdateClicked = [this]
-    {
+    header.onUpdateClicked = [this] {
         if (! hubModal.isVisible())
             showPluginHub (PluginHub::defaultPage);
     };
@@ -87,8 +86,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
     addChildComponent (hubModal);
     addChildComponent (hoverPanel);
     addAndMakeVisible (debugOverlay);
-    hubModal.onVisibilityChanged = [this] (bool shown)
-    {
+    hubModal.onVisibilityChanged = [this] (bool shown) {
         hoverController.setSuspended (shown);
         if (shown)
             hoverPanel.setVisible (false);
@@ -107,8 +105,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
     hoverController.attach();
 
     hub.state.versionText = ProductInfo::versionText;
-    hub.onTooltipsChanged = [this] (bool on)
-    {
+    hub.onTooltipsChanged = [this] (bool on) {
         setTooltipsEnabled (on);
         SettingsFile::writeTooltipsEnabled (on);
     };
@@ -130,9 +127,8 @@ EditorComponent::~EditorComponent()
     cancelPendingUpdate();
     for (auto* id : { VexoParameters::mode, VexoParameters::preset, VexoParameters::field, VexoParameters::range })
         processor.getValueTreeState().removeParameterListener (id, this);
-    if (hoverController.isAttached())
-        hoverController.detach();
-    hoverController.clear();
+    // Detaching stops the controller listening and hides the panel.
+    hoverController.detach();
     editorGone->store (true);
     setLookAndFeel (nullptr);
 }

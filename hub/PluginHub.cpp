@@ -57,8 +57,7 @@ void PluginHub::present (int requested)
 {
     const int page = normalisePage (requested);
     currentHubPage = page;
-    modal.present (makeHubConfig (page), [this, page] (int result, const juce::StringPairArray& values)
-                   { handleHubResult (page, result, values); });
+    modal.present (makeHubConfig (page), [this, page] (int result, const juce::StringPairArray& values) { handleHubResult (page, result, values); });
 }
 
 EmbeddedModal::Config PluginHub::makeHubConfig (int requested)
@@ -87,14 +86,12 @@ EmbeddedModal::Config PluginHub::makeHubConfig (int requested)
         {
             config.message = "Tooltips";
             const bool enabled = state.tooltipsEnabled;
-            config.createComponent = [this, enabled]
-            {
-                return std::make_unique<TooltipSettingControl> (enabled, [this] (bool on)
-                                                                {
-                                                                    state.tooltipsEnabled = on;
-                                                                    if (onTooltipsChanged != nullptr)
-                                                                        onTooltipsChanged (on);
-                                                                });
+            config.createComponent = [this, enabled] {
+                return std::make_unique<TooltipSettingControl> (enabled, [this] (bool on) {
+                    state.tooltipsEnabled = on;
+                    if (onTooltipsChanged != nullptr)
+                        onTooltipsChanged (on);
+                });
             };
             config.componentHeight = 28;
             config.buttons.add ({ "Done", 0, true });

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "editor/EditorComponent.h"
+
 #include <cmath>
 
 namespace
@@ -138,7 +140,7 @@ bool VexoAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new EditorComponent (*this);
 }
 
 bool VexoAudioProcessor::hasEditor() const { return true; }
