@@ -2,7 +2,7 @@
 
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
-#include "processor/FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 
 namespace
 {
@@ -34,13 +34,11 @@ PresetSelector::PresetSelector()
     setUpStepButton (previousButton, "<", "chevron-left", "Previous preset.");
     setUpStepButton (nextButton, ">", "chevron-right", "Next preset.");
 
-    previousButton.onClick = [this]
-    {
+    previousButton.onClick = [this] {
         if (onPrevious)
             onPrevious();
     };
-    nextButton.onClick = [this]
-    {
+    nextButton.onClick = [this] {
         if (onNext)
             onNext();
     };

@@ -6,7 +6,7 @@
 #include "editor/PresetSelector.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
-#include "processor/FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 
 namespace
 {
@@ -22,7 +22,7 @@ namespace
         bool edited;
         int width;
         bool enabled;
-        int buttonIndex;              // a chevron shown hovered or pressed, or -1
+        int buttonIndex; // a chevron shown hovered or pressed, or -1
         juce::Button::ButtonState buttonState;
     };
 
