@@ -3,7 +3,7 @@
 #include "SelectorCells.h"
 #include "editor/look/CustomLookAndFeel.h"
 
-#include "processor/FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -14,8 +14,8 @@ namespace
     {
         switch (cell)
         {
-            case 0:  return "Resonant, driven, wide.";
-            case 1:  return "Smooth, clean, restrained.";
+            case 0: return "Resonant, driven, wide.";
+            case 1: return "Smooth, clean, restrained.";
             default: return {};
         }
     }
@@ -84,7 +84,7 @@ void ModeSelector::mouseMove (const juce::MouseEvent& e)
     }
 
     setMouseCursor (SelectorCells::rowContains (cellsBounds, e.position) ? juce::MouseCursor::PointingHandCursor
-                                                                          : juce::MouseCursor::NormalCursor);
+                                                                         : juce::MouseCursor::NormalCursor);
 }
 
 void ModeSelector::mouseExit (const juce::MouseEvent&)
@@ -103,6 +103,14 @@ void ModeSelector::mouseDown (const juce::MouseEvent& e)
 
     pressedIndex = cellAt (e.position);
     repaint();
+}
+
+// No exit arrives while a button is held: a press dragged off the control is dropped here, as
+// leaving drops it, so coming back and releasing on the cell changes nothing.
+void ModeSelector::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! getLocalBounds().toFloat().contains (e.position))
+        mouseExit (e);
 }
 
 void ModeSelector::mouseUp (const juce::MouseEvent& e)
