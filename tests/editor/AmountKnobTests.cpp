@@ -2,11 +2,11 @@
 // "amount" inside one host gesture, the owner's callbacks bracket every edit, and the ring,
 // texts and layout follow the value and the enabled state.
 
-#include "DesktopMouse.h"
+#include "HeadlessWindow.h"
 #include "editor/AmountKnob.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "processor/PluginProcessor.h"
-#include "tests/LookTestImages.h"
+#include "tests/look/LookTestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace LookTestImages;
+using namespace HeadlessTest;
 
 namespace
 {
@@ -92,16 +93,6 @@ namespace
         return out;
     }
 
-    juce::Image render (juce::Component& c, CustomLookAndFeel& lf)
-    {
-        c.setLookAndFeel (&lf);
-        auto image = makeCanvas (c.getWidth(), c.getHeight());
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        c.setLookAndFeel (nullptr);
-        return image;
-    }
-
     bool isAccent (juce::Colour c)
     {
         return near (c, CustomLookAndFeel::ColorScheme::ACCENT, 8);
@@ -142,7 +133,7 @@ namespace
 //==============================================================================
 TEST_F (KnobFixture, DragUpwardsWritesTheParameterInsideOneGesture)
 {
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
     mouse.move (sliderCentre);
     mouse.press (sliderCentre);
     mouse.drag (sliderCentre.translated (0.0f, -60.0f));
@@ -161,7 +152,12 @@ TEST_F (KnobFixture, DragUpwardsWritesTheParameterInsideOneGesture)
 
 TEST_F (KnobFixture, VerticalTravelOf300PixelsCoversTheWholeRange)
 {
-    struct Case { float start; float up; float expected; };
+    struct Case
+    {
+        float start;
+        float up;
+        float expected;
+    };
     const Case cases[] = {
         { 0.0f, 150.0f, 0.5f },
         { 0.0f, 30.0f, 0.1f },
@@ -177,7 +173,7 @@ TEST_F (KnobFixture, VerticalTravelOf300PixelsCoversTheWholeRange)
         SCOPED_TRACE (juce::String (c.start) + " dragged up " + juce::String (c.up));
         setFromHost (c.start);
 
-        DesktopMouse mouse (knob);
+        HeadlessWindow mouse (knob);
         mouse.move (sliderCentre);
         mouse.press (sliderCentre);
         mouse.drag (sliderCentre.translated (0.0f, -c.up));
@@ -192,7 +188,7 @@ TEST_F (KnobFixture, VerticalTravelOf300PixelsCoversTheWholeRange)
 TEST_F (KnobFixture, PressWithoutMovingBracketsNoChange)
 {
     setFromHost (0.3f);
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
     mouse.click (sliderCentre);
 
     EXPECT_EQ (log, (Log { "host begin", "start", "host end", "end" }));
@@ -207,7 +203,7 @@ TEST_F (KnobFixture, LeftDoubleClickAroundTheSliderResetsInsideOneGesture)
         SCOPED_TRACE (start);
         setFromHost (start);
 
-        DesktopMouse mouse (knob);
+        HeadlessWindow mouse (knob);
         mouse.doubleClick (captionRow);
 
         // Even at 0 the owner gets its bracket, so an undo step can be considered.
@@ -222,9 +218,9 @@ TEST_F (KnobFixture, LeftDoubleClickAroundTheSliderResetsInsideOneGesture)
 TEST_F (KnobFixture, RightButtonAndSingleClicksAroundTheSliderDoNothing)
 {
     setFromHost (0.6f);
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
 
-    mouse.doubleClick (captionRow, DesktopMouse::right);
+    mouse.doubleClick (captionRow, HeadlessWindow::right);
     mouse.pause();
     mouse.click (captionRow);
     mouse.pause();
@@ -240,7 +236,7 @@ TEST_F (KnobFixture, RightButtonAndSingleClicksAroundTheSliderDoNothing)
 TEST_F (KnobFixture, DoubleClickOnTheSliderReturnsToZeroWithBalancedGestures)
 {
     setFromHost (0.8f);
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
     mouse.doubleClick (sliderCentre);
 
     EXPECT_NEAR (storedValue(), 0.0, 1e-9);
@@ -269,8 +265,8 @@ TEST_F (KnobFixture, DoubleClickOnTheSliderReturnsToZeroWithBalancedGestures)
 TEST_F (KnobFixture, AltClickOnTheSliderAlsoResets)
 {
     setFromHost (0.4f);
-    DesktopMouse mouse (knob);
-    mouse.click (sliderCentre, DesktopMouse::left | juce::ModifierKeys::altModifier);
+    HeadlessWindow mouse (knob);
+    mouse.click (sliderCentre, HeadlessWindow::left | juce::ModifierKeys::altModifier);
 
     EXPECT_NEAR (storedValue(), 0.0, 1e-9);
     EXPECT_EQ (log, (Log { "host begin", "start", "host value", "host end", "end" }));
@@ -284,7 +280,7 @@ TEST_F (KnobFixture, DisabledKnobIgnoresDragsAndResets)
     setFromHost (0.4f);
     editor.setEnabled (false);
 
-    DesktopMouse mouse (editor);
+    HeadlessWindow mouse (editor);
     mouse.move (sliderCentre);
     mouse.press (sliderCentre);
     mouse.drag (sliderCentre.translated (0.0f, -100.0f));
@@ -319,10 +315,21 @@ TEST_F (KnobFixture, HostAutomationMovesTheKnobWithoutGestures)
 
 TEST_F (KnobFixture, ValueTextRoundsHalvesToTheEvenPercent)
 {
-    struct Case { float value; const char* text; };
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { 0.0f, "0%" }, { 0.125f, "12%" }, { 0.375f, "38%" }, { 0.5f, "50%" },
-        { 0.625f, "62%" }, { 0.875f, "88%" }, { 0.333f, "33%" }, { 0.999f, "100%" }, { 1.0f, "100%" },
+        { 0.0f, "0%" },
+        { 0.125f, "12%" },
+        { 0.375f, "38%" },
+        { 0.5f, "50%" },
+        { 0.625f, "62%" },
+        { 0.875f, "88%" },
+        { 0.333f, "33%" },
+        { 0.999f, "100%" },
+        { 1.0f, "100%" },
     };
 
     for (const auto& c : cases)
@@ -336,14 +343,18 @@ TEST_F (KnobFixture, ValueTextRoundsHalvesToTheEvenPercent)
 TEST (AmountKnobLayout, SliderAndTextRowsFollowTheSize)
 {
     using R = juce::Rectangle<int>;
-    struct Case { int w, h; std::vector<R> rects; };
+    struct Case
+    {
+        int w, h;
+        std::vector<R> rects;
+    };
     const Case cases[] = {
         { 200, 236, { R (0, 0, 200, 200), R (0, 208, 200, 14), R (0, 222, 200, 14) } },
         { 100, 236, { R (0, 50, 100, 100), R (0, 208, 100, 14), R (0, 222, 100, 14) } },
         { 201, 140, { R (48, 0, 104, 104), R (0, 112, 201, 14), R (0, 126, 201, 14) } },
-        { 120, 30, { R (0, 8, 120, 14), R (0, 22, 120, 8) } },   // too short for a ring
+        { 120, 30, { R (0, 8, 120, 14), R (0, 22, 120, 8) } }, // too short for a ring
         { 120, 36, { R (0, 8, 120, 14), R (0, 22, 120, 14) } },
-        { 120, 15, { R (0, 8, 120, 7) } },                      // no room for the value
+        { 120, 15, { R (0, 8, 120, 7) } }, // no room for the value
         { 120, 8, {} },
         { 0, 236, {} },
     };
@@ -389,7 +400,7 @@ TEST (AmountKnobLayout, WithoutTheParameterTheKnobStillTurns)
 
     AmountKnob knob (state);
     knob.setBounds (0, 0, 200, 236);
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
     mouse.move (sliderCentre);
     mouse.press (sliderCentre);
     mouse.drag (sliderCentre.translated (0.0f, -150.0f));
@@ -408,7 +419,7 @@ TEST_F (KnobFixture, AccentArcOnlyWhenEnabledAndAboveZero)
     const auto trackDisabled = over (juce::Colours::black, CustomLookAndFeel::ColorScheme::BACKGROUND_LIGHT.withAlpha ((juce::uint8) 0x4C));
 
     setFromHost (0.5f);
-    const auto half = render (knob, lf);
+    const auto half = render (knob, juce::Colours::black, &lf);
     // The value arc runs from the start to 12 o'clock; the rest of the ring is the dim track.
     EXPECT_TRUE (isAccent (ringPixel (half, start + 0.1f)));
     EXPECT_TRUE (isAccent (ringPixel (half, 2.0f * juce::MathConstants<float>::pi - 0.1f)));
@@ -418,11 +429,11 @@ TEST_F (KnobFixture, AccentArcOnlyWhenEnabledAndAboveZero)
     EXPECT_EQ (half.getPixelAt (100, 40), juce::Colours::black);
 
     setFromHost (0.0f);
-    EXPECT_EQ (countAccent (render (knob, lf)), 0);
-    EXPECT_TRUE (near (ringPixel (render (knob, lf), start + 0.1f), trackEnabled, 4));
+    EXPECT_EQ (countAccent (render (knob, juce::Colours::black, &lf)), 0);
+    EXPECT_TRUE (near (ringPixel (render (knob, juce::Colours::black, &lf), start + 0.1f), trackEnabled, 4));
 
     setFromHost (1.0f);
-    const auto full = render (knob, lf);
+    const auto full = render (knob, juce::Colours::black, &lf);
     EXPECT_TRUE (isAccent (ringPixel (full, end - 0.1f)));
     EXPECT_GT (countAccent (full), countAccent (half));
 
@@ -430,7 +441,7 @@ TEST_F (KnobFixture, AccentArcOnlyWhenEnabledAndAboveZero)
     editor.setBounds (knob.getBounds());
     editor.addAndMakeVisible (knob);
     editor.setEnabled (false);
-    const auto disabled = render (knob, lf);
+    const auto disabled = render (knob, juce::Colours::black, &lf);
     EXPECT_EQ (countAccent (disabled), 0);
     EXPECT_TRUE (near (ringPixel (disabled, end - 0.1f), trackDisabled, 4));
     editor.removeChildComponent (&knob);
@@ -442,7 +453,7 @@ TEST_F (KnobFixture, TextsDimWhenAParentIsDisabled)
     setFromHost (1.0f);
     const juce::Rectangle<int> caption (0, 208, 200, 14), value (0, 222, 200, 14);
 
-    const auto enabled = render (knob, lf);
+    const auto enabled = render (knob, juce::Colours::black, &lf);
     // Glyph stems cover whole pixels, so the brightest pixel is the text colour itself.
     EXPECT_NEAR (brightest (enabled, caption), 0xE6, 3);
     EXPECT_NEAR (brightest (enabled, value), 0xE6, 3);
@@ -451,7 +462,7 @@ TEST_F (KnobFixture, TextsDimWhenAParentIsDisabled)
     editor.setBounds (knob.getBounds());
     editor.addAndMakeVisible (knob);
     editor.setEnabled (false);
-    const auto disabled = render (knob, lf);
+    const auto disabled = render (knob, juce::Colours::black, &lf);
     EXPECT_NEAR (brightest (disabled, caption), 0x4C, 3);
     EXPECT_NEAR (brightest (disabled, value), 0x4C, 3);
     editor.removeChildComponent (&knob);

@@ -2,7 +2,7 @@
 // in liveOverlays for exactly as long as it exists.
 
 #include "HeadlessWindow.h"
-#include "tests/LookTestImages.h"
+#include "tests/look/LookTestImages.h"
 #include "editor/DebugOverlay.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,11 @@ TEST_F (Overlaid, CoversTheWholeEditor)
 
 TEST_F (Overlaid, EveryPointReachesTheComponentUnderneath)
 {
-    struct Case { juce::Point<int> at; juce::Component* expected; };
+    struct Case
+    {
+        juce::Point<int> at;
+        juce::Component* expected;
+    };
     const Case cases[] = {
         { { 0, 0 }, &editor },
         { { 479, 269 }, &editor },
@@ -97,8 +101,8 @@ TEST_F (Overlaid, AClickThroughAWindowPressesTheButton)
 
     int clicks = 0;
     undo.onClick = [&] { ++clicks; };
-    window.pressPointer ({ 40, 20 });
-    window.releasePointer ({ 40, 20 });
+    window.press ({ 40, 20 });
+    window.release ({ 40, 20 });
     EXPECT_EQ (clicks, 1);
 
     window.removeChildComponent (&editor);

@@ -2,7 +2,7 @@
 // mouse events through a headless desktop window with the message loop running for the rest.
 
 #include "HeadlessWindow.h"
-#include "tests/LookTestImages.h"
+#include "tests/look/LookTestImages.h"
 #include "editor/HoverInfoController.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
@@ -91,7 +91,7 @@ namespace
         /** Moves the pointer there and runs the loop until the help shows (true) or 2 s pass. */
         bool restOn (juce::Point<int> local)
         {
-            editor.movePointer (local);
+            editor.move (local.toFloat());
             return runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000);
         }
 
@@ -102,7 +102,11 @@ namespace
 //==============================================================================
 TEST (HoverInfoPanelText, TrailingDot)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         { "  Open the menu  ", "Open the menu." },
         { "Open the menu.", "Open the menu." },
@@ -137,9 +141,7 @@ TEST (HoverInfoPanelWrap, LinesAndSize)
         { "blank runs", "", "  spaced   out\twords.", { "spaced out words." }, 35 },
         { "long word", "", longWord, { longWord }, 35 },
         { "long word between", "", "a " + longWord + " b.", { "a", longWord, "b." }, 65 },
-        { "quoted words stay together", "",
-          "word word word word word word word word \"keep these words together\" end.",
-          { "word word word word word word word word", "\"keep these words together\" end." }, 50 },
+        { "quoted words stay together", "", "word word word word word word word word \"keep these words together\" end.", { "word word word word word word word word", "\"keep these words together\" end." }, 50 },
     };
 
     for (const auto& c : cases)
@@ -215,7 +217,12 @@ TEST (HoverInfoPanelPlacement, NearEachEdgeAndCorner)
 
     // Below and right of the pointer by (14, 18); flipped to the left or above where the panel
     // would come closer than 6 pixels to the editor's edge.
-    struct Case { const char* name; juce::Point<int> pointer; juce::Point<int> topLeft; };
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> pointer;
+        juce::Point<int> topLeft;
+    };
     const Case cases[] = {
         { "centre", { 240, 135 }, { 254, 153 } },
         { "top-left", { 2, 2 }, { 16, 20 } },
@@ -281,8 +288,7 @@ TEST (HoverInfoPanelPaint, BoxTitleAndBody)
     EXPECT_TRUE (LookTestImages::near (image.getPixelAt (0, 0), fill.overlaidWith (palette.hoverPanelBorder)));
     EXPECT_TRUE (LookTestImages::near (image.getPixelAt (panel.getWidth() - 1, 20), fill.overlaidWith (palette.hoverPanelBorder)));
 
-    auto countNear = [&] (juce::Rectangle<int> area, juce::Colour colour)
-    {
+    auto countNear = [&] (juce::Rectangle<int> area, juce::Colour colour) {
         int n = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
@@ -351,14 +357,14 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
     const auto visible = [&] { return panel.isVisible(); };
 
     // The editor's bare background has no help, and the host's is not the editor's to show.
-    host.movePointer ({ 300, 250 });
+    host.move ({ 300, 250 });
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 
     // From the knob straight onto a host button: that is leaving the editor.
-    host.movePointer ({ 60, 100 });
+    host.move ({ 60, 100 });
     ASSERT_TRUE (runMessageLoopUntil (visible, 2000));
-    host.movePointer ({ 620, 40 });
+    host.move ({ 620, 40 });
     EXPECT_FALSE (panel.isVisible());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
@@ -370,7 +376,7 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
 //==============================================================================
 TEST_F (HoverHelp, ShowsOnlyAfterThePointerRests)
 {
-    editor.movePointer (onFace);
+    editor.move (onFace.toFloat());
     const auto start = juce::Time::getMillisecondCounterHiRes();
 
     runMessageLoop (150);
@@ -390,15 +396,15 @@ TEST_F (HoverHelp, FollowsThePointerWhileTheHelpStays)
     ASSERT_TRUE (restOn (onKnob));
     const auto first = panel.getBounds();
 
-    editor.movePointer (onKnob + juce::Point<int> (5, 3));
+    editor.move ((onKnob + juce::Point<int> (5, 3)).toFloat());
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), first.translated (5, 3));
 
     // Onto the knob's face, which shows the knob's help: the panel moves along, never hidden.
-    editor.movePointer (onFace);
+    editor.move (onFace.toFloat());
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), first + (onFace - onKnob));
-    editor.movePointer (onKnob);
+    editor.move (onKnob.toFloat());
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), first);
 }
@@ -407,7 +413,7 @@ TEST_F (HoverHelp, AnotherControlSwapsTheHelp)
 {
     ASSERT_TRUE (restOn (onKnob));
 
-    editor.movePointer (onRedo);
+    editor.move (onRedo.toFloat());
     EXPECT_FALSE (panel.isVisible());
     ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
     EXPECT_EQ (panel.getText(), "Redo the last undone edit.");
@@ -422,7 +428,7 @@ TEST_F (HoverHelp, NothingWithoutHelpOrWithBlankHelp)
     for (const auto spot : { onPlain, onBlank, juce::Point<int> (5, 5) })
     {
         ASSERT_TRUE (restOn (onKnob));
-        editor.movePointer (spot);
+        editor.move (spot.toFloat());
         EXPECT_FALSE (panel.isVisible());
         runMessageLoop (400);
         EXPECT_FALSE (panel.isVisible()) << spot.toString();
@@ -439,7 +445,7 @@ TEST_F (HoverHelp, LeavingTheEditorClearsIt)
     EXPECT_FALSE (panel.isVisible());
 
     // Leaving before the rest is over cancels the pending help too.
-    editor.movePointer (onKnob);
+    editor.move (onKnob.toFloat());
     runMessageLoop (100);
     editor.moveOutside();
     runMessageLoop (400);
@@ -452,21 +458,21 @@ TEST_F (HoverHelp, HelpThatChangesUnderThePointerIsFollowed)
     EXPECT_EQ (panel.getText(), "Hard: the stronger member of each pair.");
 
     // Same control, new help: hidden at once, the new text after the next rest.
-    editor.movePointer (onSoft);
+    editor.move (onSoft.toFloat());
     EXPECT_FALSE (panel.isVisible());
     ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
     EXPECT_EQ (panel.getText(), "Soft: the gentler member of each pair.");
 
     // Help replaced from outside is picked up at the next movement.
     cells.setTooltip ("Changed from outside");
-    editor.movePointer (onSoft + juce::Point<int> (1, 0));
+    editor.move ((onSoft + juce::Point<int> (1, 0)).toFloat());
     EXPECT_EQ (panel.getText(), "Soft: the gentler member of each pair.");
     knob.setTooltip ("A new text for the knob");
     ASSERT_TRUE (restOn (onKnob));
-    editor.movePointer (onKnob + juce::Point<int> (1, 1));
+    editor.move ((onKnob + juce::Point<int> (1, 1)).toFloat());
     EXPECT_TRUE (panel.isVisible());
     knob.setTooltip ("And another one");
-    editor.movePointer (onKnob + juce::Point<int> (2, 2));
+    editor.move ((onKnob + juce::Point<int> (2, 2)).toFloat());
     EXPECT_FALSE (panel.isVisible());
     ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
     EXPECT_EQ (panel.getText(), "And another one.");
@@ -479,13 +485,13 @@ TEST_F (HoverHelp, SuspensionHidesAtOnceAndKeepsHelpAway)
     controller.setSuspended (true);
     EXPECT_FALSE (panel.isVisible());
 
-    editor.movePointer (onRedo);
+    editor.move (onRedo.toFloat());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 
     // Suspending before the rest is over cancels the pending help.
     controller.setSuspended (false);
-    editor.movePointer (onKnob);
+    editor.move (onKnob.toFloat());
     runMessageLoop (100);
     controller.setSuspended (true);
     runMessageLoop (400);
@@ -502,7 +508,7 @@ TEST_F (HoverHelp, SwitchingHelpOffHidesAtOnce)
 
     controller.setTooltipsEnabled (false);
     EXPECT_FALSE (panel.isVisible());
-    editor.movePointer (onRedo);
+    editor.move (onRedo.toFloat());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 
@@ -518,13 +524,13 @@ TEST_F (HoverHelp, DraggingHidesTheHelp)
 {
     ASSERT_TRUE (restOn (onKnob));
 
-    editor.pressPointer (onKnob);
-    editor.dragPointer (onKnob + juce::Point<int> (0, -6));
+    editor.press (onKnob.toFloat());
+    editor.drag ((onKnob + juce::Point<int> (0, -6)).toFloat());
     EXPECT_FALSE (panel.isVisible());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 
-    editor.releasePointer (onKnob + juce::Point<int> (0, -6));
+    editor.release ((onKnob + juce::Point<int> (0, -6)).toFloat());
     ASSERT_TRUE (restOn (onKnob + juce::Point<int> (0, -4)));
 }
 
@@ -548,7 +554,7 @@ TEST_F (HoverHelp, DestroyingAControllerHidesItsPanelAndStopsListening)
 
     controller.detach();
     EXPECT_FALSE (panel.isVisible());
-    editor.movePointer (onKnob);
+    editor.move (onKnob.toFloat());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 }

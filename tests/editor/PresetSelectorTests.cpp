@@ -2,17 +2,18 @@
 // onPrevious and onNext once per click, the name carries the edited marker and the
 // description as its tooltip, and everything dims and stops when a parent is disabled.
 
-#include "DesktopMouse.h"
+#include "HeadlessWindow.h"
 #include "editor/PresetSelector.h"
 #include "editor/look/CustomLookAndFeel.h"
-#include "processor/FactoryPresets.h"
-#include "tests/LookTestImages.h"
+#include "engine/FactoryPresets.h"
+#include "tests/look/LookTestImages.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace LookTestImages;
+using namespace HeadlessTest;
 using R = juce::Rectangle<int>;
 
 namespace
@@ -43,21 +44,19 @@ namespace
     {
         explicit RepaintCounter (int& c) : count (c) {}
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+        bool invalidateAll() override
+        {
+            ++count;
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++count;
+            return true;
+        }
         void releaseResources() override {}
         int& count;
     };
-
-    juce::Image render (juce::Component& c, CustomLookAndFeel& lf)
-    {
-        c.setLookAndFeel (&lf);
-        auto image = makeCanvas (c.getWidth(), c.getHeight());
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        c.setLookAndFeel (nullptr);
-        return image;
-    }
 
     /** The pixel with the most blue in the area: the core of an accent glyph stem. */
     juce::Colour bluest (const juce::Image& image, R area)
@@ -86,7 +85,11 @@ namespace
 //==============================================================================
 TEST (PresetSelectorLayout, ButtonsThenTheNameOverTheRest)
 {
-    struct Case { int w, h; R previous, next, text; };
+    struct Case
+    {
+        int w, h;
+        R previous, next, text;
+    };
     const Case cases[] = {
         { 200, 24, R (0, 2, 20, 20), R (24, 2, 20, 20), R (52, 0, 148, 24) },
         { 200, 41, R (0, 10, 20, 20), R (24, 10, 20, 20), R (52, 0, 148, 41) },
@@ -119,7 +122,11 @@ TEST (PresetSelectorLayout, ButtonsThenTheNameOverTheRest)
 TEST (PresetSelectorLayout, ChevronButtonsAreIconOnlyWithTheirOwnTooltips)
 {
     PresetSelector selector;
-    struct Case { int index; juce::String text, icon, tooltip; };
+    struct Case
+    {
+        int index;
+        juce::String text, icon, tooltip;
+    };
     const Case cases[] = { { 0, "<", "chevron-left", "Previous preset." }, { 1, ">", "chevron-right", "Next preset." } };
 
     for (const auto& c : cases)
@@ -139,7 +146,7 @@ TEST (PresetSelectorLayout, ChevronButtonsAreIconOnlyWithTheirOwnTooltips)
 //==============================================================================
 TEST_F (SelectorFixture, EachChevronClickCallsItsCallbackOnce)
 {
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
     mouse.click (previousCentre);
     EXPECT_EQ (previous, 1);
     EXPECT_EQ (next, 0);
@@ -156,7 +163,7 @@ TEST_F (SelectorFixture, EachChevronClickCallsItsCallbackOnce)
 
 TEST_F (SelectorFixture, PressesThatEndElsewhereCallNothing)
 {
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
 
     mouse.move (previousCentre);
     mouse.press (previousCentre);
@@ -185,7 +192,7 @@ TEST_F (SelectorFixture, WithoutCallbacksAClickIsHarmless)
 {
     selector.onPrevious = nullptr;
     selector.onNext = nullptr;
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
     mouse.click (previousCentre);
     mouse.pause();
     mouse.click (nextCentre);
@@ -202,7 +209,7 @@ TEST_F (SelectorFixture, DisablingAParentDisablesBothButtonsUntilItIsEnabledAgai
         EXPECT_FALSE (button (0).isEnabled());
         EXPECT_FALSE (button (1).isEnabled());
 
-        DesktopMouse mouse (editor);
+        HeadlessWindow mouse (editor);
         mouse.click (previousCentre);
         mouse.pause();
         mouse.click (nextCentre);
@@ -214,7 +221,7 @@ TEST_F (SelectorFixture, DisablingAParentDisablesBothButtonsUntilItIsEnabledAgai
         EXPECT_TRUE (button (0).isEnabled());
         EXPECT_TRUE (button (1).isEnabled());
 
-        DesktopMouse mouse (editor);
+        HeadlessWindow mouse (editor);
         mouse.click (previousCentre);
         EXPECT_EQ (previous, 1);
     }
@@ -226,7 +233,7 @@ TEST_F (SelectorFixture, DisablingTheSelectorItselfDisablesBothButtons)
     selector.setEnabled (false);
     EXPECT_FALSE (button (0).isEnabled());
     EXPECT_FALSE (button (1).isEnabled());
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
     mouse.click (previousCentre);
     EXPECT_EQ (previous, 0);
 }
@@ -234,7 +241,7 @@ TEST_F (SelectorFixture, DisablingTheSelectorItselfDisablesBothButtons)
 //==============================================================================
 TEST_F (SelectorFixture, TheNameShowsTheDescriptionAsTooltipOnlyWhileTheMouseIsOverIt)
 {
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
     EXPECT_EQ (selector.getTooltip(), "");
 
     mouse.move (nameCentre);
@@ -270,7 +277,11 @@ TEST_F (SelectorFixture, NameEditedMarkAndIndex)
     selector.setEdited (true);
     EXPECT_EQ (selector.getDisplayText(), "Signature (edited)");
 
-    struct Case { int index; int stored; };
+    struct Case
+    {
+        int index;
+        int stored;
+    };
     const Case cases[] = { { 5, 5 }, { 7, 7 }, { 12, 7 }, { -3, 0 } };
     for (const auto& c : cases)
     {
@@ -313,14 +324,14 @@ TEST_F (SelectorFixture, NameInAccentDimmedWhenDisabled)
     const R textArea (52, 0, 148, 24);
 
     selector.setEdited (true);
-    const auto enabled = render (selector, lf);
+    const auto enabled = render (selector, juce::Colours::black, &lf);
     EXPECT_TRUE (near (bluest (enabled, textArea), over (juce::Colours::black, accent.withAlpha ((juce::uint8) 0xCC)), 4));
 
     juce::Component editor;
     editor.setBounds (selector.getBounds());
     editor.addAndMakeVisible (selector);
     editor.setEnabled (false);
-    const auto disabled = render (selector, lf);
+    const auto disabled = render (selector, juce::Colours::black, &lf);
     EXPECT_TRUE (near (bluest (disabled, textArea), over (juce::Colours::black, accent.withAlpha ((juce::uint8) 0x47)), 4));
     editor.removeChildComponent (&selector);
 }
@@ -330,21 +341,21 @@ TEST_F (SelectorFixture, ChevronsAreDrawnAsIconsAndGreyWhenDisabled)
     CustomLookAndFeel lf;
     const R previousIcon (6, 6, 8, 8), nextIcon (30, 6, 8, 8);
 
-    const auto enabled = render (selector, lf);
+    const auto enabled = render (selector, juce::Colours::black, &lf);
     EXPECT_GT (brightest (enabled, previousIcon), 0x80);
     EXPECT_GT (brightest (enabled, nextIcon), 0x80);
 
     // The chevrons, not the "<" and ">" the buttons fall back to when an icon cannot be drawn.
     for (int i : { 0, 1 })
         button (i).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "no-such-icon");
-    const auto fallback = render (selector, lf);
+    const auto fallback = render (selector, juce::Colours::black, &lf);
     for (const auto& icon : { previousIcon, nextIcon })
         EXPECT_FALSE (sameImage (enabled.getClippedImage (icon), fallback.getClippedImage (icon))) << icon.toString();
     button (0).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "chevron-left");
     button (1).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "chevron-right");
 
     selector.setEnabled (false);
-    const auto disabled = render (selector, lf);
+    const auto disabled = render (selector, juce::Colours::black, &lf);
     EXPECT_LE (brightest (disabled, R (0, 0, 44, 24)), 0x66);
     EXPECT_GT (brightest (disabled, previousIcon), 0x20);
 }

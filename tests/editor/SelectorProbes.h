@@ -1,9 +1,10 @@
 #pragma once
 
-// Shared pieces of the selector tests: a mouse that sends real events to a component, a
-// host-side parameter listener, renders and pixel probes.
+// Shared probes of the selector tests: a host-side parameter listener, the parameter tree's
+// stored value, debug rectangles and pixel probes of a rendered selector.
 
-#include "tests/LookTestImages.h"
+#include "HeadlessWindow.h"
+#include "tests/look/LookTestImages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,85 +14,14 @@
 #include <ostream>
 #include <vector>
 
-// The framework's own step of its message loop. MessageManager::runDispatchLoopUntil exists only
-// with modal loops, which the shipping code leaves off; this is the step it would call.
 namespace juce
 {
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-
     // Readable rectangles in failure messages.
     inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << "(" << r.toString() << ")"; }
 }
 
-namespace SelectorTestSupport
+namespace SelectorProbes
 {
-    /** Runs the message loop on this thread for a while: timers fire, async messages arrive. */
-    inline void runMessageLoop (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        do
-        {
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-        while (juce::Time::getMillisecondCounter() < end);
-    }
-
-    /** Sends mouse events from the desktop's main mouse source to one component, as its peer
-        would, and lets the message loop run after each. */
-    class Mouse
-    {
-    public:
-        explicit Mouse (juce::Component& target) : component (target) {}
-
-        void move (juce::Point<float> p)
-        {
-            component.mouseMove (event (p, {}, p));
-            settle();
-        }
-
-        void down (juce::Point<float> p, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier)
-        {
-            downPosition = p;
-            component.mouseDown (event (p, juce::ModifierKeys (button), p));
-            settle();
-        }
-
-        void up (juce::Point<float> p, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier)
-        {
-            component.mouseUp (event (p, juce::ModifierKeys (button), downPosition));
-            settle();
-        }
-
-        void exit (juce::Point<float> p = { -10.0f, -10.0f })
-        {
-            component.mouseExit (event (p, {}, p));
-            settle();
-        }
-
-        void click (juce::Point<float> p, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier)
-        {
-            down (p, button);
-            up (p, button);
-        }
-
-    private:
-        juce::MouseEvent event (juce::Point<float> p, juce::ModifierKeys mods, juce::Point<float> downAt) const
-        {
-            const auto now = juce::Time::getCurrentTime();
-            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
-                                     juce::MouseInputSource::defaultPressure,
-                                     juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                                     juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                                     &component, &component, now, downAt, now, 1, downAt != p);
-        }
-
-        static void settle() { runMessageLoop (1); }
-
-        juce::Component& component;
-        juce::Point<float> downPosition;
-    };
-
     /** What a host sees of one parameter: every value it is told about and every gesture. */
     class HostListener : public juce::AudioProcessorParameter::Listener
     {
@@ -115,8 +45,7 @@ namespace SelectorTestSupport
                                        const juce::var& expected)
     {
         auto read = [&] { return state.state.getChildWithProperty ("id", id).getProperty ("value"); };
-        for (int i = 0; i < 100 && read() != expected; ++i)
-            runMessageLoop (10);
+        HeadlessTest::runMessageLoopUntil ([&] { return read() == expected; }, 1000);
         return read();
     }
 
@@ -127,15 +56,6 @@ namespace SelectorTestSupport
         juce::Array<juce::Rectangle<int>> rects;
         provider.collectDebugRects (rects);
         return { rects.begin(), rects.end() };
-    }
-
-    /** The component painted on an opaque canvas, as its parent would paint it. */
-    inline juce::Image render (juce::Component& c, juce::Colour canvas)
-    {
-        auto image = LookTestImages::makeCanvas (c.getWidth(), c.getHeight(), canvas);
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        return image;
     }
 
     /** The brightest channel in an area: how far text reaches. */
