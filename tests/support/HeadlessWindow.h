@@ -34,7 +34,10 @@ namespace HeadlessTest
     }
 
     /** Runs the message loop (timers, asynchronous updates) for this long. */
-    inline void runMessageLoop (int milliseconds) { runMessageLoopUntil ([] { return false; }, milliseconds); }
+    inline void runMessageLoop (int milliseconds)
+    {
+        runMessageLoopUntil ([] { return false; }, milliseconds);
+    }
 
     /** The component painted on an opaque canvas as its parent would paint it, at 1x, with the
         look-and-feel given (or its own). */
