@@ -107,19 +107,6 @@ namespace
         return n;
     }
 
-    /** The brightest channel value in a rectangle of the image. */
-    int brightest (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        int best = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto c = image.getPixelAt (x, y);
-                best = juce::jmax (best, (int) c.getRed(), (int) c.getGreen(), (int) c.getBlue());
-            }
-        return best;
-    }
-
     /** The pixel on the ring's centre line at an angle clockwise from 12 o'clock. The 200-pixel
         slider square puts the ring centre at (100, 102) with radius 95. */
     juce::Colour ringPixel (const juce::Image& image, float angle)

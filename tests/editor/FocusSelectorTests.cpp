@@ -174,9 +174,8 @@ TEST (FocusSelectorClicks, AClickOnMonoWritesTheFieldBetweenTheGestureCallbacks)
     EXPECT_EQ (b.host.gestures, 0);
 
     const auto image = render (b.selector, canvas);
-    const auto& p = Theme::editorPalette();
-    EXPECT_TRUE (cellShows (image, b.cell (1), canvas, { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) }));
-    EXPECT_TRUE (cellShows (image, b.cell (0), canvas, { p.border, juce::Colours::transparentBlack }));
+    EXPECT_TRUE (cellShows (image, b.cell (1), canvas, cellLooks().selected));
+    EXPECT_TRUE (cellShows (image, b.cell (0), canvas, cellLooks().idle));
 }
 
 TEST_F (RangeSelectorTest, EveryCellWritesItsChoice)
@@ -236,7 +235,7 @@ TEST (FocusSelectorClicks, ClicksThatMustChangeNothing)
         b.selector.setEnabled (true);
         b.mouse.move ({ 75.0f, 8.0f });
         const auto image = render (b.selector, canvas);
-        EXPECT_TRUE (cellShows (image, b.cell (1), canvas, { Theme::editorPalette().border, juce::Colours::transparentBlack })) << c.name;
+        EXPECT_TRUE (cellShows (image, b.cell (1), canvas, cellLooks().idle)) << c.name;
     }
 }
 
@@ -267,8 +266,7 @@ TEST_F (RangeSelectorTest, SetSelectedIndexStaysWithinTheChoices)
 
     selector.setSelectedIndex (7);
     const auto image = render (selector, canvas);
-    const auto& p = Theme::editorPalette();
-    EXPECT_TRUE (cellShows (image, cell (3), canvas, { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) }));
+    EXPECT_TRUE (cellShows (image, cell (3), canvas, cellLooks().selected));
 }
 
 TEST (FocusSelectorSelection, AFieldSelectorHasThreeChoicesAndNoChoicesMeansFirst)
@@ -307,12 +305,7 @@ TEST_F (RangeSelectorTest, TheTooltipIsTheFixedHelpAndTheHandShowsOverTheCells)
 //==============================================================================
 TEST (FocusSelectorLook, EachStateShowsItsColours)
 {
-    const auto& p = Theme::editorPalette();
-    const CellColours idle { p.border, juce::Colours::transparentBlack };
-    const CellColours selected { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) };
-    const CellColours selectedPressed { p.accent, p.accent.withAlpha ((juce::uint8) 0x47) };
-    const CellColours hovered { p.borderHover, p.controlFillActive.withAlpha ((juce::uint8) 0xA6) };
-    const CellColours pressed { p.borderHover, p.controlFillActive };
+    const auto [idle, selected, selectedPressed, hovered, pressed, disabled] = cellLooks();
 
     struct Case
     {
@@ -347,8 +340,7 @@ TEST (FocusSelectorLook, EachStateShowsItsColours)
 
 TEST (FocusSelectorLook, DisabledCellsAllLookTheSame)
 {
-    const auto& p = Theme::editorPalette();
-    const CellColours disabled { p.border.withAlpha ((juce::uint8) 0x8C), p.cardBackground.withAlpha ((juce::uint8) 0x0F) };
+    const auto disabled = cellLooks().disabled;
 
     for (int index : { 0, 2 })
     {

@@ -230,7 +230,7 @@ TEST (ModeSelectorClicks, ClicksThatMustChangeNothing)
         t.selector.setEnabled (true);
         t.mouse.move (onTitle);
         const auto image = render (t.selector, canvas);
-        EXPECT_TRUE (cellShows (image, softCell, canvas, { Theme::editorPalette().border, juce::Colours::transparentBlack })) << c.name;
+        EXPECT_TRUE (cellShows (image, softCell, canvas, cellLooks().idle)) << c.name;
     }
 }
 
@@ -264,12 +264,7 @@ TEST_F (ModeSelectorTest, SetSelectedIndexFollowsWithoutCallbacksOrWrites)
 //==============================================================================
 TEST (ModeSelectorLook, EachStateShowsItsColours)
 {
-    const auto& p = Theme::editorPalette();
-    const CellColours idle { p.border, juce::Colours::transparentBlack };
-    const CellColours selected { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) };
-    const CellColours selectedPressed { p.accent, p.accent.withAlpha ((juce::uint8) 0x47) };
-    const CellColours hovered { p.borderHover, p.controlFillActive.withAlpha ((juce::uint8) 0xA6) };
-    const CellColours pressed { p.borderHover, p.controlFillActive };
+    const auto [idle, selected, selectedPressed, hovered, pressed, disabled] = cellLooks();
 
     struct Case
     {
@@ -301,8 +296,7 @@ TEST (ModeSelectorLook, EachStateShowsItsColours)
 
 TEST (ModeSelectorLook, DisabledCellsAllLookTheSameAndIgnoreThePointer)
 {
-    const auto& p = Theme::editorPalette();
-    const CellColours disabled { p.border.withAlpha ((juce::uint8) 0x8C), p.cardBackground.withAlpha ((juce::uint8) 0x0F) };
+    const auto disabled = cellLooks().disabled;
 
     for (int index : { 0, 1 })
     {

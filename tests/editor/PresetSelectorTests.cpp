@@ -69,17 +69,6 @@ namespace
         return best;
     }
 
-    int brightest (const juce::Image& image, R area)
-    {
-        int best = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto c = image.getPixelAt (x, y);
-                best = juce::jmax (best, (int) c.getRed(), (int) c.getGreen(), (int) c.getBlue());
-            }
-        return best;
-    }
 }
 
 //==============================================================================

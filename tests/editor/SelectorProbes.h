@@ -4,6 +4,7 @@
 // stored value, debug rectangles and pixel probes of a rendered selector.
 
 #include "HeadlessWindow.h"
+#include "editor/look/Theme.h"
 #include "tests/look/LookTestImages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,6 +23,8 @@ namespace juce
 
 namespace SelectorProbes
 {
+    using LookTestImages::brightest;
+
     /** What a host sees of one parameter: every value it is told about and every gesture. */
     class HostListener : public juce::AudioProcessorParameter::Listener
     {
@@ -58,24 +61,28 @@ namespace SelectorProbes
         return { rects.begin(), rects.end() };
     }
 
-    /** The brightest channel in an area: how far text reaches. */
-    inline int brightest (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        int best = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto c = image.getPixelAt (x, y);
-                best = juce::jmax (best, (int) c.getRed(), (int) c.getGreen(), (int) c.getBlue());
-            }
-        return best;
-    }
-
     struct CellColours
     {
         juce::Colour outline;
         juce::Colour fill;
     };
+
+    /** What a cell shows in each of its states. */
+    struct CellLooks
+    {
+        CellColours idle, selected, selectedPressed, hovered, pressed, disabled;
+    };
+
+    inline CellLooks cellLooks()
+    {
+        const auto& p = Theme::editorPalette();
+        return { { p.border, juce::Colours::transparentBlack },
+                 { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) },
+                 { p.accent, p.accent.withAlpha ((juce::uint8) 0x47) },
+                 { p.borderHover, p.controlFillActive.withAlpha ((juce::uint8) 0xA6) },
+                 { p.borderHover, p.controlFillActive },
+                 { p.border.withAlpha ((juce::uint8) 0x8C), p.cardBackground.withAlpha ((juce::uint8) 0x0F) } };
+    }
 
     /** The outline pixel in the middle of the left edge and a fill pixel in the corner, clear of the label. */
     inline ::testing::AssertionResult cellShows (const juce::Image& image, juce::Rectangle<int> cell,
