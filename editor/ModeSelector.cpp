@@ -3,7 +3,7 @@
 #include "SelectorCells.h"
 #include "editor/look/CustomLookAndFeel.h"
 
-#include "FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -103,6 +103,14 @@ void ModeSelector::mouseDown (const juce::MouseEvent& e)
 
     pressedIndex = cellAt (e.position);
     repaint();
+}
+
+// No exit arrives while a button is held: a press dragged off the control is dropped here, as
+// leaving drops it, so coming back and releasing on the cell changes nothing.
+void ModeSelector::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! getLocalBounds().toFloat().contains (e.position))
+        mouseExit (e);
 }
 
 void ModeSelector::mouseUp (const juce::MouseEvent& e)

@@ -26,8 +26,8 @@ namespace
 bool PluginHeader::PointerState::operator== (const PointerState& other) const noexcept
 {
     return linkHovered == other.linkHovered && linkPressed == other.linkPressed
-        && menuHovered == other.menuHovered && menuPressed == other.menuPressed
-        && updateHovered == other.updateHovered && updatePressed == other.updatePressed;
+           && menuHovered == other.menuHovered && menuPressed == other.menuPressed
+           && updateHovered == other.updateHovered && updatePressed == other.updatePressed;
 }
 
 //==============================================================================
@@ -146,7 +146,9 @@ void PluginHeader::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (enabled ? 0xE6 : 0x4C)));
     drawVisualText (g, titleFont, titleText, layout.textX, layout.top);
 
-    const auto linkAlpha = ! enabled ? 0x47 : pointer.linkPressed ? 0xFA : pointer.linkHovered ? 0xEB : 0xDB;
+    const auto linkAlpha = ! enabled ? 0x47 : pointer.linkPressed ? 0xFA
+                                          : pointer.linkHovered   ? 0xEB
+                                                                  : 0xDB;
     const auto linkColour = Theme::editorPalette().accent.withAlpha ((juce::uint8) linkAlpha);
     g.setColour (linkColour);
     drawVisualText (g, smallFont, linkText, layout.textX, layout.linkY);
@@ -168,7 +170,7 @@ void PluginHeader::paint (juce::Graphics& g)
 void PluginHeader::paintLogo (juce::Graphics& g, bool enabled)
 {
     const auto h = (float) getHeight();
-    const auto side = pointer.menuPressed ? h * 0.985f : h;   // a small press-in
+    const auto side = pointer.menuPressed ? h * 0.985f : h; // a small press-in
     const auto offset = (h - side) / 2.0f;
     const juce::Rectangle<float> square (offset, offset, side, side);
 
@@ -290,7 +292,13 @@ void PluginHeader::mouseUp (const juce::MouseEvent& e)
     if (! isEnabled())
         return;
 
-    enum class Action { none, update, link, menu };
+    enum class Action
+    {
+        none,
+        update,
+        link,
+        menu
+    };
     auto action = Action::none;
 
     // A click is a press and a release in the same zone without a drag in between.

@@ -65,9 +65,9 @@ private:
     struct Layout
     {
         float textX = 0.0f, top = 0.0f, linkY = 0.0f;
-        juce::Rectangle<float> titleInk, linkInk;   // at their drawn positions
+        juce::Rectangle<float> titleInk, linkInk; // at their drawn positions
         juce::Rectangle<float> logoSquare, linkBox;
-        juce::Rectangle<float> dot;                 // empty while there is no dot
+        juce::Rectangle<float> dot; // empty while there is no dot
     };
 
     Layout computeLayout() const;
@@ -82,8 +82,8 @@ private:
     const juce::Image& reducedLogo (int side);
 
     juce::Image logo;
-    juce::Image logoReduced;   // the logo at about the size it is drawn, made on first paint
-    int logoReducedSide = 0;   // the side, in physical pixels, it was made for
+    juce::Image logoReduced; // the logo at about the size it is drawn, made on first paint
+    int logoReducedSide = 0; // the side, in physical pixels, it was made for
     juce::String titleText, linkText, versionText, linkTooltip;
     juce::URL linkUrl;
     juce::Font titleFont, smallFont;

@@ -2,7 +2,7 @@
 
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
-#include "FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 
 namespace
 {

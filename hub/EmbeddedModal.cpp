@@ -43,10 +43,10 @@ namespace
         bool leftPressed = false;
     };
 
-    juce::Font titleFont()    { return CustomLookAndFeel::makeMonoFont (14.0f, true); }
-    juce::Font bodyFont()     { return CustomLookAndFeel::makeMonoFont (12.0f, false); }
-    juce::Font tabFont()      { return CustomLookAndFeel::makeMonoFont (11.0f, true); }
-    juce::Font buttonFont()   { return CustomLookAndFeel::makeMonoFont (13.0f, false); }
+    juce::Font titleFont() { return CustomLookAndFeel::makeMonoFont (14.0f, true); }
+    juce::Font bodyFont() { return CustomLookAndFeel::makeMonoFont (12.0f, false); }
+    juce::Font tabFont() { return CustomLookAndFeel::makeMonoFont (11.0f, true); }
+    juce::Font buttonFont() { return CustomLookAndFeel::makeMonoFont (13.0f, false); }
 
     constexpr int defaultMaxLength = 512;
     constexpr int tabHitSlop = 8;
@@ -283,8 +283,7 @@ void EmbeddedModal::buildFields()
 
         // The editor reports Return and Escape from its own message, after the key was taken.
         editor->onReturnKey = [this] { submit(); };
-        editor->onEscapeKey = [this]
-        {
+        editor->onEscapeKey = [this] {
             if (config.escapeCancels)
                 triggerCancel();
         };

@@ -33,9 +33,9 @@ public:
         juce::String id;
         juce::String placeholder;
         juce::String text;
-        bool secret = false;        // every character shown as "*"
+        bool secret = false; // every character shown as "*"
         bool readOnly = false;
-        int maxLength = 0;          // the longest text the user can enter; below 1 means 512
+        int maxLength = 0; // the longest text the user can enter; below 1 means 512
     };
 
     /** One button of the bottom row; a click closes the dialog with id. */
@@ -52,12 +52,12 @@ public:
     {
         juce::String title;
         juce::String message;
-        juce::Array<MessageSpan> spans;        // drawn instead of message when not empty
+        juce::Array<MessageSpan> spans; // drawn instead of message when not empty
         juce::String footnote;
         juce::Array<TextField> fields;
         juce::Array<Button> buttons;
-        int defaultButtonId = 1;               // chosen by Enter; primary when no button is
-        int cancelButtonId = 0;                // chosen by Escape
+        int defaultButtonId = 1; // chosen by Enter; primary when no button is
+        int cancelButtonId = 0;  // chosen by Escape
         bool escapeCancels = true;
         bool enterSubmits = true;
         std::function<std::unique_ptr<juce::Component>()> createComponent;

@@ -2,12 +2,12 @@
 
 namespace
 {
-    constexpr int margin = 16;          // scrim around the card, card edge to content
-    constexpr int gap = 8;              // between blocks, fields and buttons
-    constexpr int fieldPitch = 36;      // a 28-pixel field and its gap
+    constexpr int margin = 16;     // scrim around the card, card edge to content
+    constexpr int gap = 8;         // between blocks, fields and buttons
+    constexpr int fieldPitch = 36; // a 28-pixel field and its gap
     constexpr int fieldHeight = 28;
     constexpr int buttonHeight = 28;
-    constexpr int footerHeight = 60;    // the button row and the space around it
+    constexpr int footerHeight = 60; // the button row and the space around it
     constexpr int buttonFromBottom = 44;
 }
 
@@ -135,8 +135,7 @@ ModalLayout ModalLayout::compute (const Input& in)
     {
         const int count = in.buttonWidths.size();
         auto widths = in.buttonWidths;
-        auto rowWidth = [&]
-        {
+        auto rowWidth = [&] {
             int sum = gap * (count - 1);
             for (auto width : widths)
                 sum += width;

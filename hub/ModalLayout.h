@@ -21,7 +21,7 @@ public:
         bool hasComponent = false;
         int componentHeight = 0;
         juce::Array<int> tabWidths;
-        juce::Array<int> buttonWidths;    // from buttonWidthFor
+        juce::Array<int> buttonWidths; // from buttonWidthFor
     };
 
     /** The card: 16 pixels of scrim on each side, at least 120 and at most 560 wide. */
@@ -40,7 +40,7 @@ public:
     juce::Array<juce::Rectangle<int>> tabs;
 
     bool hasBody = false;
-    int bodyAvailable = 0;               // room left for the body; the body shows when above 0
+    int bodyAvailable = 0; // room left for the body; the body shows when above 0
     juce::Rectangle<int> body;
 
     juce::Array<juce::Rectangle<int>> fields;

@@ -45,8 +45,8 @@ namespace
             return false;
 
         const auto firstSegment = address.upToFirstOccurrenceOf ("/", false, false)
-                                         .upToFirstOccurrenceOf ("?", false, false)
-                                         .upToFirstOccurrenceOf ("#", false, false);
+                                      .upToFirstOccurrenceOf ("?", false, false)
+                                      .upToFirstOccurrenceOf ("#", false, false);
         return ! firstSegment.containsChar (':');
     }
 
@@ -90,21 +90,21 @@ namespace
 
 PluginUpdateInfo::Platform PluginUpdateInfo::currentPlatform()
 {
-   #if JUCE_MAC
+#if JUCE_MAC
     return Platform::mac;
-   #elif JUCE_WINDOWS
+#elif JUCE_WINDOWS
     return Platform::windows;
-   #else
+#else
     return Platform::linuxDesktop;
-   #endif
+#endif
 }
 
 juce::String PluginUpdateInfo::platformKey (Platform platform)
 {
     switch (platform)
     {
-        case Platform::mac:          return "mac";
-        case Platform::windows:      return "windows";
+        case Platform::mac: return "mac";
+        case Platform::windows: return "windows";
         case Platform::linuxDesktop: return "linux";
     }
 

@@ -66,8 +66,7 @@ void TooltipSettingControl::paint (juce::Graphics& g)
 {
     const auto& palette = Theme::editorPalette();
 
-    const auto paintSegment = [&] (juce::Rectangle<int> bounds, const juce::String& label, bool selected)
-    {
+    const auto paintSegment = [&] (juce::Rectangle<int> bounds, const juce::String& label, bool selected) {
         if (bounds.isEmpty())
             return;
 

@@ -17,9 +17,9 @@ namespace
     public:
         explicit SmallStepStream (juce::InputStream& sourceStream) : source (sourceStream) {}
 
-        juce::int64 getTotalLength() override       { return source.getTotalLength(); }
-        bool isExhausted() override                 { return source.isExhausted(); }
-        juce::int64 getPosition() override          { return source.getPosition(); }
+        juce::int64 getTotalLength() override { return source.getTotalLength(); }
+        bool isExhausted() override { return source.isExhausted(); }
+        juce::int64 getPosition() override { return source.getPosition(); }
         bool setPosition (juce::int64 pos) override { return source.setPosition (pos); }
         int read (void* buffer, int bytes) override { return source.read (buffer, juce::jmin (bytes, stepBytes)); }
 
@@ -91,16 +91,14 @@ void UpdateChecker::checkForPluginUpdateAvailability()
     const juce::WeakReference<UpdateChecker> safeThis (this);
     const auto cancelled = editorGone;
 
-    runNetworkTask ([request, safeThis, cancelled]
-                    {
-                        const auto result = fetch (request, *cancelled);
+    runNetworkTask ([request, safeThis, cancelled] {
+        const auto result = fetch (request, *cancelled);
 
-                        juce::MessageManager::callAsync ([result, safeThis]
-                                                         {
-                                                             if (auto* checker = safeThis.get())
-                                                                 checker->applyResult (result);
-                                                         });
-                    },
+        juce::MessageManager::callAsync ([result, safeThis] {
+            if (auto* checker = safeThis.get())
+                checker->applyResult (result);
+        });
+    },
                     editorGone);
 }
 

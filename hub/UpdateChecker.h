@@ -19,10 +19,10 @@ public:
     {
         juce::String manifestUrl;
         PluginUpdateInfo::Site site;
-        juce::String versionText;               // our own version, as the header shows it
+        juce::String versionText; // our own version, as the header shows it
         int connectTimeoutMs = 5000;
         int readBudgetMs = 5000;
-        std::function<juce::int64()> now;       // milliseconds since 1970; the system clock when empty
+        std::function<juce::int64()> now; // milliseconds since 1970; the system clock when empty
 
         /** The vendor's manifest, our version and the system clock, from the build settings. */
         static Config fromBuildSettings();
@@ -46,12 +46,12 @@ public:
     /** Opens an address in the default browser only if it is an accepted download address. */
     static bool openInBrowser (const juce::String& address, const PluginUpdateInfo::Site& site);
 
-    bool isRunning() const noexcept                 { return updateCheckRunning; }
-    bool isDone() const noexcept                    { return updateCheckDone; }
-    bool isUpdateAvailable() const noexcept         { return updateAvailable; }
-    int getFailureCount() const noexcept            { return updateCheckFailures; }
-    juce::int64 getNextCheckMs() const noexcept     { return nextUpdateCheckMs; }
-    const juce::String& getDownloadUrl() const      { return updateDownloadUrl; }
+    bool isRunning() const noexcept { return updateCheckRunning; }
+    bool isDone() const noexcept { return updateCheckDone; }
+    bool isUpdateAvailable() const noexcept { return updateAvailable; }
+    int getFailureCount() const noexcept { return updateCheckFailures; }
+    juce::int64 getNextCheckMs() const noexcept { return nextUpdateCheckMs; }
+    const juce::String& getDownloadUrl() const { return updateDownloadUrl; }
 
     /** Whether the owner is on screen; when empty the owner counts as showing. */
     std::function<bool()> isOwnerShowing;

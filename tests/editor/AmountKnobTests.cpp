@@ -2,7 +2,7 @@
 // "amount" inside one host gesture, the owner's callbacks bracket every edit, and the ring,
 // texts and layout follow the value and the enabled state.
 
-#include "DesktopMouse.h"
+#include "HeadlessWindow.h"
 #include "editor/AmountKnob.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "processor/PluginProcessor.h"
@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace LookTestImages;
+using namespace HeadlessTest;
 
 namespace
 {
@@ -92,16 +93,6 @@ namespace
         return out;
     }
 
-    juce::Image render (juce::Component& c, CustomLookAndFeel& lf)
-    {
-        c.setLookAndFeel (&lf);
-        auto image = makeCanvas (c.getWidth(), c.getHeight());
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        c.setLookAndFeel (nullptr);
-        return image;
-    }
-
     bool isAccent (juce::Colour c)
     {
         return near (c, CustomLookAndFeel::ColorScheme::ACCENT, 8);
@@ -114,19 +105,6 @@ namespace
             for (int x = 0; x < image.getWidth(); ++x)
                 n += isAccent (image.getPixelAt (x, y)) ? 1 : 0;
         return n;
-    }
-
-    /** The brightest channel value in a rectangle of the image. */
-    int brightest (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        int best = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto c = image.getPixelAt (x, y);
-                best = juce::jmax (best, (int) c.getRed(), (int) c.getGreen(), (int) c.getBlue());
-            }
-        return best;
     }
 
     /** The pixel on the ring's centre line at an angle clockwise from 12 o'clock. The 200-pixel
@@ -142,7 +120,7 @@ namespace
 //==============================================================================
 TEST_F (KnobFixture, DragUpwardsWritesTheParameterInsideOneGesture)
 {
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
     mouse.move (sliderCentre);
     mouse.press (sliderCentre);
     mouse.drag (sliderCentre.translated (0.0f, -60.0f));
@@ -182,7 +160,7 @@ TEST_F (KnobFixture, VerticalTravelOf300PixelsCoversTheWholeRange)
         SCOPED_TRACE (juce::String (c.start) + " dragged up " + juce::String (c.up));
         setFromHost (c.start);
 
-        DesktopMouse mouse (knob);
+        HeadlessWindow mouse (knob);
         mouse.move (sliderCentre);
         mouse.press (sliderCentre);
         mouse.drag (sliderCentre.translated (0.0f, -c.up));
@@ -197,7 +175,7 @@ TEST_F (KnobFixture, VerticalTravelOf300PixelsCoversTheWholeRange)
 TEST_F (KnobFixture, PressWithoutMovingBracketsNoChange)
 {
     setFromHost (0.3f);
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
     mouse.click (sliderCentre);
 
     EXPECT_EQ (log, (Log { "host begin", "start", "host end", "end" }));
@@ -212,7 +190,7 @@ TEST_F (KnobFixture, LeftDoubleClickAroundTheSliderResetsInsideOneGesture)
         SCOPED_TRACE (start);
         setFromHost (start);
 
-        DesktopMouse mouse (knob);
+        HeadlessWindow mouse (knob);
         mouse.doubleClick (captionRow);
 
         // Even at 0 the owner gets its bracket, so an undo step can be considered.
@@ -227,9 +205,9 @@ TEST_F (KnobFixture, LeftDoubleClickAroundTheSliderResetsInsideOneGesture)
 TEST_F (KnobFixture, RightButtonAndSingleClicksAroundTheSliderDoNothing)
 {
     setFromHost (0.6f);
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
 
-    mouse.doubleClick (captionRow, DesktopMouse::right);
+    mouse.doubleClick (captionRow, HeadlessWindow::right);
     mouse.pause();
     mouse.click (captionRow);
     mouse.pause();
@@ -245,7 +223,7 @@ TEST_F (KnobFixture, RightButtonAndSingleClicksAroundTheSliderDoNothing)
 TEST_F (KnobFixture, DoubleClickOnTheSliderReturnsToZeroWithBalancedGestures)
 {
     setFromHost (0.8f);
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
     mouse.doubleClick (sliderCentre);
 
     EXPECT_NEAR (storedValue(), 0.0, 1e-9);
@@ -274,8 +252,8 @@ TEST_F (KnobFixture, DoubleClickOnTheSliderReturnsToZeroWithBalancedGestures)
 TEST_F (KnobFixture, AltClickOnTheSliderAlsoResets)
 {
     setFromHost (0.4f);
-    DesktopMouse mouse (knob);
-    mouse.click (sliderCentre, DesktopMouse::left | juce::ModifierKeys::altModifier);
+    HeadlessWindow mouse (knob);
+    mouse.click (sliderCentre, HeadlessWindow::left | juce::ModifierKeys::altModifier);
 
     EXPECT_NEAR (storedValue(), 0.0, 1e-9);
     EXPECT_EQ (log, (Log { "host begin", "start", "host value", "host end", "end" }));
@@ -289,7 +267,7 @@ TEST_F (KnobFixture, DisabledKnobIgnoresDragsAndResets)
     setFromHost (0.4f);
     editor.setEnabled (false);
 
-    DesktopMouse mouse (editor);
+    HeadlessWindow mouse (editor);
     mouse.move (sliderCentre);
     mouse.press (sliderCentre);
     mouse.drag (sliderCentre.translated (0.0f, -100.0f));
@@ -409,7 +387,7 @@ TEST (AmountKnobLayout, WithoutTheParameterTheKnobStillTurns)
 
     AmountKnob knob (state);
     knob.setBounds (0, 0, 200, 236);
-    DesktopMouse mouse (knob);
+    HeadlessWindow mouse (knob);
     mouse.move (sliderCentre);
     mouse.press (sliderCentre);
     mouse.drag (sliderCentre.translated (0.0f, -150.0f));
@@ -428,7 +406,7 @@ TEST_F (KnobFixture, AccentArcOnlyWhenEnabledAndAboveZero)
     const auto trackDisabled = over (juce::Colours::black, CustomLookAndFeel::ColorScheme::BACKGROUND_LIGHT.withAlpha ((juce::uint8) 0x4C));
 
     setFromHost (0.5f);
-    const auto half = render (knob, lf);
+    const auto half = render (knob, juce::Colours::black, &lf);
     // The value arc runs from the start to 12 o'clock; the rest of the ring is the dim track.
     EXPECT_TRUE (isAccent (ringPixel (half, start + 0.1f)));
     EXPECT_TRUE (isAccent (ringPixel (half, 2.0f * juce::MathConstants<float>::pi - 0.1f)));
@@ -438,11 +416,11 @@ TEST_F (KnobFixture, AccentArcOnlyWhenEnabledAndAboveZero)
     EXPECT_EQ (half.getPixelAt (100, 40), juce::Colours::black);
 
     setFromHost (0.0f);
-    EXPECT_EQ (countAccent (render (knob, lf)), 0);
-    EXPECT_TRUE (near (ringPixel (render (knob, lf), start + 0.1f), trackEnabled, 4));
+    EXPECT_EQ (countAccent (render (knob, juce::Colours::black, &lf)), 0);
+    EXPECT_TRUE (near (ringPixel (render (knob, juce::Colours::black, &lf), start + 0.1f), trackEnabled, 4));
 
     setFromHost (1.0f);
-    const auto full = render (knob, lf);
+    const auto full = render (knob, juce::Colours::black, &lf);
     EXPECT_TRUE (isAccent (ringPixel (full, end - 0.1f)));
     EXPECT_GT (countAccent (full), countAccent (half));
 
@@ -450,7 +428,7 @@ TEST_F (KnobFixture, AccentArcOnlyWhenEnabledAndAboveZero)
     editor.setBounds (knob.getBounds());
     editor.addAndMakeVisible (knob);
     editor.setEnabled (false);
-    const auto disabled = render (knob, lf);
+    const auto disabled = render (knob, juce::Colours::black, &lf);
     EXPECT_EQ (countAccent (disabled), 0);
     EXPECT_TRUE (near (ringPixel (disabled, end - 0.1f), trackDisabled, 4));
     editor.removeChildComponent (&knob);
@@ -462,7 +440,7 @@ TEST_F (KnobFixture, TextsDimWhenAParentIsDisabled)
     setFromHost (1.0f);
     const juce::Rectangle<int> caption (0, 208, 200, 14), value (0, 222, 200, 14);
 
-    const auto enabled = render (knob, lf);
+    const auto enabled = render (knob, juce::Colours::black, &lf);
     // Glyph stems cover whole pixels, so the brightest pixel is the text colour itself.
     EXPECT_NEAR (brightest (enabled, caption), 0xE6, 3);
     EXPECT_NEAR (brightest (enabled, value), 0xE6, 3);
@@ -471,7 +449,7 @@ TEST_F (KnobFixture, TextsDimWhenAParentIsDisabled)
     editor.setBounds (knob.getBounds());
     editor.addAndMakeVisible (knob);
     editor.setEnabled (false);
-    const auto disabled = render (knob, lf);
+    const auto disabled = render (knob, juce::Colours::black, &lf);
     EXPECT_NEAR (brightest (disabled, caption), 0x4C, 3);
     EXPECT_NEAR (brightest (disabled, value), 0x4C, 3);
     editor.removeChildComponent (&knob);

@@ -101,8 +101,8 @@ TEST_F (Overlaid, AClickThroughAWindowPressesTheButton)
 
     int clicks = 0;
     undo.onClick = [&] { ++clicks; };
-    window.pressPointer ({ 40, 20 });
-    window.releasePointer ({ 40, 20 });
+    window.press ({ 40, 20 });
+    window.release ({ 40, 20 });
     EXPECT_EQ (clicks, 1);
 
     window.removeChildComponent (&editor);

@@ -2,7 +2,7 @@
 // cell a point hits, the one write a click makes between the gesture callbacks, the clicks that
 // must change nothing, the limits of setSelectedIndex, and the colours of every state.
 
-#include "SelectorTestSupport.h"
+#include "SelectorProbes.h"
 
 #include "editor/FocusSelector.h"
 #include "editor/look/Theme.h"
@@ -13,7 +13,8 @@
 
 namespace
 {
-    using namespace SelectorTestSupport;
+    using namespace SelectorProbes;
+    using namespace HeadlessTest;
     using Rect = juce::Rectangle<int>;
 
     const juce::String fieldHelp { "Full, the center, or the sides." };
@@ -61,7 +62,7 @@ namespace
         VexoAudioProcessor processor;
         FocusSelector selector;
         juce::String parameterId;
-        Mouse mouse { selector };
+        HeadlessWindow mouse { selector };
         HostListener host { parameter() };
         juce::StringArray log;
     };
@@ -122,7 +123,7 @@ TEST (FocusSelectorClicks, ThePointerPicksTheCellOfItsShareOfTheRow)
 
     const Case cases[] {
         { 200, { 0.0f, 20.0f }, 0 },
-        { 200, { 49.9f, 47.9f }, 0 }, // the gap's left half belongs to the left cell
+        { 200, { 49.9f, 47.4f }, 0 }, // the gap's left half belongs to the left cell
         { 200, { 50.0f, 30.0f }, 1 },
         { 200, { 150.0f, 30.0f }, 3 },
         { 200, { 199.0f, 30.0f }, 3 },  // one pixel left of the right edge
@@ -173,9 +174,8 @@ TEST (FocusSelectorClicks, AClickOnMonoWritesTheFieldBetweenTheGestureCallbacks)
     EXPECT_EQ (b.host.gestures, 0);
 
     const auto image = render (b.selector, canvas);
-    const auto& p = Theme::editorPalette();
-    EXPECT_TRUE (cellShows (image, b.cell (1), canvas, { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) }));
-    EXPECT_TRUE (cellShows (image, b.cell (0), canvas, { p.border, juce::Colours::transparentBlack }));
+    EXPECT_TRUE (cellShows (image, b.cell (1), canvas, cellLooks().selected));
+    EXPECT_TRUE (cellShows (image, b.cell (0), canvas, cellLooks().idle));
 }
 
 TEST_F (RangeSelectorTest, EveryCellWritesItsChoice)
@@ -211,15 +211,15 @@ TEST (FocusSelectorClicks, ClicksThatMustChangeNothing)
     };
 
     const Case cases[] {
-        { "press on Low, release on Mid", [] (FocusBench& b) { b.mouse.down (b.on (1)); b.mouse.up (b.on (2)); } },
-        { "press on Low, release in the gap's far half", [] (FocusBench& b) { b.mouse.down (b.on (1)); b.mouse.up ({ 100.0f, 34.0f }); } },
-        { "press on Low, leave, release outside", [] (FocusBench& b) { b.mouse.down (b.on (1)); b.mouse.exit(); b.mouse.up ({ 75.0f, 60.0f }); } },
-        { "press in the title, release on Low", [] (FocusBench& b) { b.mouse.down ({ 75.0f, 8.0f }); b.mouse.up (b.on (1)); } },
+        { "press on Low, release on Mid", [] (FocusBench& b) { b.mouse.press (b.on (1)); b.mouse.release (b.on (2)); } },
+        { "press on Low, release in the gap's far half", [] (FocusBench& b) { b.mouse.press (b.on (1)); b.mouse.release ({ 100.0f, 34.0f }); } },
+        { "press on Low, leave, release outside", [] (FocusBench& b) { b.mouse.press (b.on (1)); b.mouse.moveOutside(); b.mouse.release ({ 75.0f, 60.0f }); } },
+        { "press in the title, release on Low", [] (FocusBench& b) { b.mouse.press ({ 75.0f, 8.0f }); b.mouse.release (b.on (1)); } },
         { "click on the selected Full", [] (FocusBench& b) { b.mouse.click (b.on (0)); } },
         { "right click on Low", [] (FocusBench& b) { b.mouse.click (b.on (1), juce::ModifierKeys::rightButtonModifier); } },
         { "middle click on Low", [] (FocusBench& b) { b.mouse.click (b.on (1), juce::ModifierKeys::middleButtonModifier); } },
         { "click on Low while disabled", [] (FocusBench& b) { b.selector.setEnabled (false); b.mouse.click (b.on (1)); } },
-        { "disabled between press and release", [] (FocusBench& b) { b.mouse.down (b.on (1)); b.selector.setEnabled (false); b.mouse.up (b.on (1)); } },
+        { "disabled between press and release", [] (FocusBench& b) { b.mouse.press (b.on (1)); b.selector.setEnabled (false); b.mouse.release (b.on (1)); } },
     };
 
     for (const auto& c : cases)
@@ -231,17 +231,20 @@ TEST (FocusSelectorClicks, ClicksThatMustChangeNothing)
         EXPECT_EQ (b.parameterIndex(), 0) << c.name;
         EXPECT_EQ (b.selector.getSelectedIndex(), 0) << c.name;
 
-        // Whatever happened, no cell is left looking pressed.
+        // Whatever happened, no cell is left looking pressed once the pointer rests on the title.
         b.selector.setEnabled (true);
+        b.mouse.move ({ 75.0f, 8.0f });
         const auto image = render (b.selector, canvas);
-        EXPECT_TRUE (cellShows (image, b.cell (1), canvas, { Theme::editorPalette().border, juce::Colours::transparentBlack })) << c.name;
+        EXPECT_TRUE (cellShows (image, b.cell (1), canvas, cellLooks().idle)) << c.name;
     }
 }
 
 TEST_F (RangeSelectorTest, AParentThatIsDisabledDisablesTheSelector)
 {
     juce::Component parent;
+    parent.setSize (selector.getWidth(), selector.getHeight());
     parent.addAndMakeVisible (selector);
+    mouse.addAndMakeVisible (parent);
     parent.setEnabled (false);
 
     mouse.click (on (3));
@@ -263,8 +266,7 @@ TEST_F (RangeSelectorTest, SetSelectedIndexStaysWithinTheChoices)
 
     selector.setSelectedIndex (7);
     const auto image = render (selector, canvas);
-    const auto& p = Theme::editorPalette();
-    EXPECT_TRUE (cellShows (image, cell (3), canvas, { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) }));
+    EXPECT_TRUE (cellShows (image, cell (3), canvas, cellLooks().selected));
 }
 
 TEST (FocusSelectorSelection, AFieldSelectorHasThreeChoicesAndNoChoicesMeansFirst)
@@ -292,7 +294,7 @@ TEST_F (RangeSelectorTest, TheTooltipIsTheFixedHelpAndTheHandShowsOverTheCells)
     EXPECT_EQ (selector.getTooltip(), rangeHelp);
     EXPECT_TRUE (selector.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
 
-    mouse.exit();
+    mouse.moveOutside();
     EXPECT_EQ (selector.getTooltip(), rangeHelp);
     EXPECT_TRUE (selector.getMouseCursor() == juce::MouseCursor::NormalCursor);
 
@@ -303,12 +305,7 @@ TEST_F (RangeSelectorTest, TheTooltipIsTheFixedHelpAndTheHandShowsOverTheCells)
 //==============================================================================
 TEST (FocusSelectorLook, EachStateShowsItsColours)
 {
-    const auto& p = Theme::editorPalette();
-    const CellColours idle { p.border, juce::Colours::transparentBlack };
-    const CellColours selected { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) };
-    const CellColours selectedPressed { p.accent, p.accent.withAlpha ((juce::uint8) 0x47) };
-    const CellColours hovered { p.borderHover, p.controlFillActive.withAlpha ((juce::uint8) 0xA6) };
-    const CellColours pressed { p.borderHover, p.controlFillActive };
+    const auto [idle, selected, selectedPressed, hovered, pressed, disabled] = cellLooks();
 
     struct Case
     {
@@ -320,11 +317,11 @@ TEST (FocusSelectorLook, EachStateShowsItsColours)
     const Case cases[] {
         { "idle", [] (FocusBench&) {}, { selected, idle, idle, idle } },
         { "hover on Mid", [] (FocusBench& b) { b.mouse.move (b.on (2)); }, { selected, idle, hovered, idle } },
-        { "press on Mid", [] (FocusBench& b) { b.mouse.move (b.on (2)); b.mouse.down (b.on (2)); }, { selected, idle, pressed, idle } },
-        { "press on the selected Full", [] (FocusBench& b) { b.mouse.down (b.on (0)); }, { selectedPressed, idle, idle, idle } },
+        { "press on Mid", [] (FocusBench& b) { b.mouse.move (b.on (2)); b.mouse.press (b.on (2)); }, { selected, idle, pressed, idle } },
+        { "press on the selected Full", [] (FocusBench& b) { b.mouse.press (b.on (0)); }, { selectedPressed, idle, idle, idle } },
         // Leaving keeps the pressed cell but drops the hover.
-        { "press on Mid, leave", [] (FocusBench& b) { b.mouse.move (b.on (2)); b.mouse.down (b.on (2)); b.mouse.exit(); }, { selected, idle, pressed, idle } },
-        { "hover on High after leaving Mid", [] (FocusBench& b) { b.mouse.move (b.on (2)); b.mouse.exit(); b.mouse.move (b.on (3)); }, { selected, idle, idle, hovered } },
+        { "press on Mid, leave", [] (FocusBench& b) { b.mouse.move (b.on (2)); b.mouse.press (b.on (2)); b.mouse.moveOutside(); }, { selected, idle, pressed, idle } },
+        { "hover on High after leaving Mid", [] (FocusBench& b) { b.mouse.move (b.on (2)); b.mouse.moveOutside(); b.mouse.move (b.on (3)); }, { selected, idle, idle, hovered } },
         { "High selected by a click", [] (FocusBench& b) { b.mouse.click (b.on (3)); }, { idle, idle, idle, selected } },
         { "Low selected from outside", [] (FocusBench& b) { b.selector.setSelectedIndex (1); }, { idle, selected, idle, idle } },
         // The hover is followed while disabled and shows once the control is enabled again.
@@ -343,15 +340,14 @@ TEST (FocusSelectorLook, EachStateShowsItsColours)
 
 TEST (FocusSelectorLook, DisabledCellsAllLookTheSame)
 {
-    const auto& p = Theme::editorPalette();
-    const CellColours disabled { p.border.withAlpha ((juce::uint8) 0x8C), p.cardBackground.withAlpha ((juce::uint8) 0x0F) };
+    const auto disabled = cellLooks().disabled;
 
     for (int index : { 0, 2 })
     {
         FocusBench b (VexoParameters::field, 100);
         b.selector.setSelectedIndex (index);
         b.mouse.move (b.on (1));
-        b.mouse.down (b.on (1));
+        b.mouse.press (b.on (1));
         b.selector.setEnabled (false);
 
         const auto image = render (b.selector, canvas);

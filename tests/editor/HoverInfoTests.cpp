@@ -91,7 +91,7 @@ namespace
         /** Moves the pointer there and runs the loop until the help shows (true) or 2 s pass. */
         bool restOn (juce::Point<int> local)
         {
-            editor.movePointer (local);
+            editor.move (local.toFloat());
             return runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000);
         }
 
@@ -357,14 +357,14 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
     const auto visible = [&] { return panel.isVisible(); };
 
     // The editor's bare background has no help, and the host's is not the editor's to show.
-    host.movePointer ({ 300, 250 });
+    host.move ({ 300, 250 });
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 
     // From the knob straight onto a host button: that is leaving the editor.
-    host.movePointer ({ 60, 100 });
+    host.move ({ 60, 100 });
     ASSERT_TRUE (runMessageLoopUntil (visible, 2000));
-    host.movePointer ({ 620, 40 });
+    host.move ({ 620, 40 });
     EXPECT_FALSE (panel.isVisible());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
@@ -376,7 +376,7 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
 //==============================================================================
 TEST_F (HoverHelp, ShowsOnlyAfterThePointerRests)
 {
-    editor.movePointer (onFace);
+    editor.move (onFace.toFloat());
     const auto start = juce::Time::getMillisecondCounterHiRes();
 
     runMessageLoop (150);
@@ -396,15 +396,15 @@ TEST_F (HoverHelp, FollowsThePointerWhileTheHelpStays)
     ASSERT_TRUE (restOn (onKnob));
     const auto first = panel.getBounds();
 
-    editor.movePointer (onKnob + juce::Point<int> (5, 3));
+    editor.move ((onKnob + juce::Point<int> (5, 3)).toFloat());
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), first.translated (5, 3));
 
     // Onto the knob's face, which shows the knob's help: the panel moves along, never hidden.
-    editor.movePointer (onFace);
+    editor.move (onFace.toFloat());
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), first + (onFace - onKnob));
-    editor.movePointer (onKnob);
+    editor.move (onKnob.toFloat());
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), first);
 }
@@ -413,7 +413,7 @@ TEST_F (HoverHelp, AnotherControlSwapsTheHelp)
 {
     ASSERT_TRUE (restOn (onKnob));
 
-    editor.movePointer (onRedo);
+    editor.move (onRedo.toFloat());
     EXPECT_FALSE (panel.isVisible());
     ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
     EXPECT_EQ (panel.getText(), "Redo the last undone edit.");
@@ -428,7 +428,7 @@ TEST_F (HoverHelp, NothingWithoutHelpOrWithBlankHelp)
     for (const auto spot : { onPlain, onBlank, juce::Point<int> (5, 5) })
     {
         ASSERT_TRUE (restOn (onKnob));
-        editor.movePointer (spot);
+        editor.move (spot.toFloat());
         EXPECT_FALSE (panel.isVisible());
         runMessageLoop (400);
         EXPECT_FALSE (panel.isVisible()) << spot.toString();
@@ -445,7 +445,7 @@ TEST_F (HoverHelp, LeavingTheEditorClearsIt)
     EXPECT_FALSE (panel.isVisible());
 
     // Leaving before the rest is over cancels the pending help too.
-    editor.movePointer (onKnob);
+    editor.move (onKnob.toFloat());
     runMessageLoop (100);
     editor.moveOutside();
     runMessageLoop (400);
@@ -458,21 +458,21 @@ TEST_F (HoverHelp, HelpThatChangesUnderThePointerIsFollowed)
     EXPECT_EQ (panel.getText(), "Hard: the stronger member of each pair.");
 
     // Same control, new help: hidden at once, the new text after the next rest.
-    editor.movePointer (onSoft);
+    editor.move (onSoft.toFloat());
     EXPECT_FALSE (panel.isVisible());
     ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
     EXPECT_EQ (panel.getText(), "Soft: the gentler member of each pair.");
 
     // Help replaced from outside is picked up at the next movement.
     cells.setTooltip ("Changed from outside");
-    editor.movePointer (onSoft + juce::Point<int> (1, 0));
+    editor.move ((onSoft + juce::Point<int> (1, 0)).toFloat());
     EXPECT_EQ (panel.getText(), "Soft: the gentler member of each pair.");
     knob.setTooltip ("A new text for the knob");
     ASSERT_TRUE (restOn (onKnob));
-    editor.movePointer (onKnob + juce::Point<int> (1, 1));
+    editor.move ((onKnob + juce::Point<int> (1, 1)).toFloat());
     EXPECT_TRUE (panel.isVisible());
     knob.setTooltip ("And another one");
-    editor.movePointer (onKnob + juce::Point<int> (2, 2));
+    editor.move ((onKnob + juce::Point<int> (2, 2)).toFloat());
     EXPECT_FALSE (panel.isVisible());
     ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
     EXPECT_EQ (panel.getText(), "And another one.");
@@ -485,13 +485,13 @@ TEST_F (HoverHelp, SuspensionHidesAtOnceAndKeepsHelpAway)
     controller.setSuspended (true);
     EXPECT_FALSE (panel.isVisible());
 
-    editor.movePointer (onRedo);
+    editor.move (onRedo.toFloat());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 
     // Suspending before the rest is over cancels the pending help.
     controller.setSuspended (false);
-    editor.movePointer (onKnob);
+    editor.move (onKnob.toFloat());
     runMessageLoop (100);
     controller.setSuspended (true);
     runMessageLoop (400);
@@ -508,7 +508,7 @@ TEST_F (HoverHelp, SwitchingHelpOffHidesAtOnce)
 
     controller.setTooltipsEnabled (false);
     EXPECT_FALSE (panel.isVisible());
-    editor.movePointer (onRedo);
+    editor.move (onRedo.toFloat());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 
@@ -524,13 +524,13 @@ TEST_F (HoverHelp, DraggingHidesTheHelp)
 {
     ASSERT_TRUE (restOn (onKnob));
 
-    editor.pressPointer (onKnob);
-    editor.dragPointer (onKnob + juce::Point<int> (0, -6));
+    editor.press (onKnob.toFloat());
+    editor.drag ((onKnob + juce::Point<int> (0, -6)).toFloat());
     EXPECT_FALSE (panel.isVisible());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 
-    editor.releasePointer (onKnob + juce::Point<int> (0, -6));
+    editor.release ((onKnob + juce::Point<int> (0, -6)).toFloat());
     ASSERT_TRUE (restOn (onKnob + juce::Point<int> (0, -4)));
 }
 
@@ -554,7 +554,7 @@ TEST_F (HoverHelp, DestroyingAControllerHidesItsPanelAndStopsListening)
 
     controller.detach();
     EXPECT_FALSE (panel.isVisible());
-    editor.movePointer (onKnob);
+    editor.move (onKnob.toFloat());
     runMessageLoop (400);
     EXPECT_FALSE (panel.isVisible());
 }

@@ -2,7 +2,7 @@
 // the tooltips, the one write a click makes with its callbacks in order, the clicks that must
 // change nothing, and the colours of every state.
 
-#include "SelectorTestSupport.h"
+#include "SelectorProbes.h"
 
 #include "editor/ModeSelector.h"
 #include "editor/look/Theme.h"
@@ -13,7 +13,8 @@
 
 namespace
 {
-    using namespace SelectorTestSupport;
+    using namespace SelectorProbes;
+    using namespace HeadlessTest;
     using Rect = juce::Rectangle<int>;
 
     const juce::String hardTip { "Resonant, driven, wide." };
@@ -44,7 +45,7 @@ namespace
 
         VexoAudioProcessor processor;
         ModeSelector selector { processor.getValueTreeState() };
-        Mouse mouse { selector };
+        HeadlessWindow mouse { selector };
         HostListener host { modeParameter() };
         juce::StringArray log;
     };
@@ -110,7 +111,7 @@ TEST_F (ModeSelectorTest, ThePointerPicksTheHalfOfTheCellRowItIsIn)
 
     const Case cases[] {
         { 160, { 0.0f, 20.0f }, hardTip },
-        { 160, { 79.9f, 47.9f }, hardTip }, // the gap's left half belongs to Hard
+        { 160, { 79.9f, 47.4f }, hardTip }, // the gap's left half belongs to Hard
         { 160, { 80.0f, 20.0f }, softTip },
         { 160, { 159.0f, 47.0f }, softTip },
         { 160, { 160.0f, 30.0f }, {} }, // right and bottom edges are outside
@@ -124,7 +125,7 @@ TEST_F (ModeSelectorTest, ThePointerPicksTheHalfOfTheCellRowItIsIn)
     for (const auto& c : cases)
     {
         selector.setSize (c.width, 48);
-        mouse.exit();
+        mouse.moveOutside();
         mouse.move (c.point);
         EXPECT_EQ (selector.getTooltip(), c.tooltip) << c.width << " wide at " << c.point.toString();
         const bool inRow = c.tooltip.isNotEmpty();
@@ -146,7 +147,7 @@ TEST_F (ModeSelectorTest, TheTooltipDescribesTheModeUnderThePointer)
     EXPECT_TRUE (selector.getMouseCursor() == juce::MouseCursor::NormalCursor);
 
     mouse.move (onSoft);
-    mouse.exit();
+    mouse.moveOutside();
     EXPECT_EQ (selector.getTooltip(), juce::String());
     EXPECT_TRUE (selector.getMouseCursor() == juce::MouseCursor::NormalCursor);
 }
@@ -204,16 +205,16 @@ TEST (ModeSelectorClicks, ClicksThatMustChangeNothing)
     };
 
     const Case cases[] {
-        { "press on Soft, release on Hard", [] (ModeBench& t) { t.mouse.down (onSoft); t.mouse.up (onHard); } },
-        { "press on Soft, release outside", [] (ModeBench& t) { t.mouse.down (onSoft); t.mouse.up ({ 140.0f, 60.0f }); } },
-        { "press on Soft, release in the gap", [] (ModeBench& t) { t.mouse.down (onSoft); t.mouse.up ({ 140.0f, 18.0f }); } },
-        { "press in the title, release on Soft", [] (ModeBench& t) { t.mouse.down (onTitle); t.mouse.up (onSoft); } },
-        { "press on Soft, leave, release on Soft", [] (ModeBench& t) { t.mouse.down (onSoft); t.mouse.exit(); t.mouse.up (onSoft); } },
+        { "press on Soft, release on Hard", [] (ModeBench& t) { t.mouse.press (onSoft); t.mouse.release (onHard); } },
+        { "press on Soft, release outside", [] (ModeBench& t) { t.mouse.press (onSoft); t.mouse.release ({ 140.0f, 60.0f }); } },
+        { "press on Soft, release in the gap", [] (ModeBench& t) { t.mouse.press (onSoft); t.mouse.release ({ 140.0f, 18.0f }); } },
+        { "press in the title, release on Soft", [] (ModeBench& t) { t.mouse.press (onTitle); t.mouse.release (onSoft); } },
+        { "press on Soft, leave, release on Soft", [] (ModeBench& t) { t.mouse.press (onSoft); t.mouse.moveOutside(); t.mouse.release (onSoft); } },
         { "click on the selected Hard", [] (ModeBench& t) { t.mouse.click (onHard); } },
         { "right click on Soft", [] (ModeBench& t) { t.mouse.click (onSoft, juce::ModifierKeys::rightButtonModifier); } },
         { "middle click on Soft", [] (ModeBench& t) { t.mouse.click (onSoft, juce::ModifierKeys::middleButtonModifier); } },
         { "click on Soft while disabled", [] (ModeBench& t) { t.selector.setEnabled (false); t.mouse.click (onSoft); } },
-        { "disabled between press and release", [] (ModeBench& t) { t.mouse.down (onSoft); t.selector.setEnabled (false); t.mouse.up (onSoft); } },
+        { "disabled between press and release", [] (ModeBench& t) { t.mouse.press (onSoft); t.selector.setEnabled (false); t.mouse.release (onSoft); } },
     };
 
     for (const auto& c : cases)
@@ -225,17 +226,20 @@ TEST (ModeSelectorClicks, ClicksThatMustChangeNothing)
         EXPECT_EQ (t.modeParameter().getValue(), 0.0f) << c.name;
         EXPECT_EQ (t.selector.getSelectedIndex(), 0) << c.name;
 
-        // Whatever happened, no cell is left looking pressed.
+        // Whatever happened, no cell is left looking pressed once the pointer rests off the cells.
         t.selector.setEnabled (true);
+        t.mouse.move (onTitle);
         const auto image = render (t.selector, canvas);
-        EXPECT_TRUE (cellShows (image, softCell, canvas, { Theme::editorPalette().border, juce::Colours::transparentBlack })) << c.name;
+        EXPECT_TRUE (cellShows (image, softCell, canvas, cellLooks().idle)) << c.name;
     }
 }
 
 TEST_F (ModeSelectorTest, AParentThatIsDisabledDisablesTheSelector)
 {
     juce::Component parent;
+    parent.setSize (selector.getWidth(), selector.getHeight());
     parent.addAndMakeVisible (selector);
+    mouse.addAndMakeVisible (parent);
     parent.setEnabled (false);
 
     mouse.move (onSoft);
@@ -260,12 +264,7 @@ TEST_F (ModeSelectorTest, SetSelectedIndexFollowsWithoutCallbacksOrWrites)
 //==============================================================================
 TEST (ModeSelectorLook, EachStateShowsItsColours)
 {
-    const auto& p = Theme::editorPalette();
-    const CellColours idle { p.border, juce::Colours::transparentBlack };
-    const CellColours selected { p.accent.withAlpha ((juce::uint8) 0xF2), p.accent.withAlpha ((juce::uint8) 0x33) };
-    const CellColours selectedPressed { p.accent, p.accent.withAlpha ((juce::uint8) 0x47) };
-    const CellColours hovered { p.borderHover, p.controlFillActive.withAlpha ((juce::uint8) 0xA6) };
-    const CellColours pressed { p.borderHover, p.controlFillActive };
+    const auto [idle, selected, selectedPressed, hovered, pressed, disabled] = cellLooks();
 
     struct Case
     {
@@ -277,12 +276,12 @@ TEST (ModeSelectorLook, EachStateShowsItsColours)
     const Case cases[] {
         { "idle", [] (ModeBench&) {}, selected, idle },
         { "hover on Soft", [] (ModeBench& t) { t.mouse.move (onSoft); }, selected, hovered },
-        { "press on Soft", [] (ModeBench& t) { t.mouse.move (onSoft); t.mouse.down (onSoft); }, selected, pressed },
-        { "press on the selected Hard", [] (ModeBench& t) { t.mouse.move (onHard); t.mouse.down (onHard); }, selectedPressed, idle },
+        { "press on Soft", [] (ModeBench& t) { t.mouse.move (onSoft); t.mouse.press (onSoft); }, selected, pressed },
+        { "press on the selected Hard", [] (ModeBench& t) { t.mouse.move (onHard); t.mouse.press (onHard); }, selectedPressed, idle },
         { "hover on the selected Hard", [] (ModeBench& t) { t.mouse.move (onHard); }, selected, idle },
         { "Soft selected by a click", [] (ModeBench& t) { t.mouse.click (onSoft); }, idle, selected },
         { "Soft selected from outside", [] (ModeBench& t) { t.selector.setSelectedIndex (1); }, idle, selected },
-        { "pointer left", [] (ModeBench& t) { t.mouse.move (onSoft); t.mouse.down (onSoft); t.mouse.exit(); }, selected, idle },
+        { "pointer left", [] (ModeBench& t) { t.mouse.move (onSoft); t.mouse.press (onSoft); t.mouse.moveOutside(); }, selected, idle },
     };
 
     for (const auto& c : cases)
@@ -297,8 +296,7 @@ TEST (ModeSelectorLook, EachStateShowsItsColours)
 
 TEST (ModeSelectorLook, DisabledCellsAllLookTheSameAndIgnoreThePointer)
 {
-    const auto& p = Theme::editorPalette();
-    const CellColours disabled { p.border.withAlpha ((juce::uint8) 0x8C), p.cardBackground.withAlpha ((juce::uint8) 0x0F) };
+    const auto disabled = cellLooks().disabled;
 
     for (int index : { 0, 1 })
     {
@@ -306,7 +304,7 @@ TEST (ModeSelectorLook, DisabledCellsAllLookTheSameAndIgnoreThePointer)
         t.selector.setSelectedIndex (index);
         t.selector.setEnabled (false);
         t.mouse.move (onSoft);
-        t.mouse.down (onSoft);
+        t.mouse.press (onSoft);
         EXPECT_EQ (t.selector.getTooltip(), juce::String());
 
         const auto image = render (t.selector, canvas);

@@ -121,7 +121,7 @@ namespace
             bin.createDirectory();
             const auto script = bin.getChildFile ("xdg-open");
             script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.getFullPathName() + "'\n",
-                                    false, false, "\n");   // a shell script: no carriage returns
+                                    false, false, "\n"); // a shell script: no carriage returns
             script.setExecutePermission (true);
 
             oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
@@ -273,7 +273,7 @@ TEST_F (HeaderTest, HoverTintsOnlyTheMark)
     move (header, logoPoint (header));
     const auto hovered = render (header);
     const auto tinted = hovered.getPixelAt (mark.x, mark.y);
-    EXPECT_LT (tinted.getRed(), 0xF8);     // white pulled towards the accent blue
+    EXPECT_LT (tinted.getRed(), 0xF8); // white pulled towards the accent blue
     EXPECT_GT (tinted.getBlue(), tinted.getRed());
     EXPECT_EQ (hovered.getPixelAt (ground.x, ground.y).getAlpha(), 0);
 }
@@ -286,7 +286,8 @@ struct GeometryCase
     float textX;
 };
 
-class HeaderGeometry : public testing::TestWithParam<GeometryCase> {};
+class HeaderGeometry : public testing::TestWithParam<GeometryCase>
+{};
 
 TEST_P (HeaderGeometry, PlacesTextLinkBoxAndDotFromTheInk)
 {
@@ -321,8 +322,7 @@ TEST_P (HeaderGeometry, PlacesTextLinkBoxAndDotFromTheInk)
 
     // The tooltip names each zone: the link box reaches 6 pixels before the text (but not
     // beyond the header), the logo square the full height.
-    auto tooltipAt = [&] (float x, float y)
-    {
+    auto tooltipAt = [&] (float x, float y) {
         move (header, { x, y });
         return header.getTooltip();
     };
@@ -352,8 +352,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes, HeaderGeometry,
                                            GeometryCase { 480, 60, false, 0.0f },
                                            GeometryCase { 184, 36, true, 44.0f },
                                            GeometryCase { 184, 36, false, 0.0f }),
-                          [] (const testing::TestParamInfo<GeometryCase>& param)
-                          {
+                          [] (const testing::TestParamInfo<GeometryCase>& param) {
                               const auto& c = param.param;
                               return std::to_string (c.width) + "x" + std::to_string (c.height) + (c.logo ? "WithLogo" : "WithoutLogo");
                           });
@@ -472,7 +471,7 @@ TEST_F (HeaderTest, DotFiresOnlyWhileAnUpdateIsAvailable)
     click (header, dot);
     EXPECT_EQ (updateClicks, 1);
 
-    click (header, dot, dot + juce::Point<float> (1.0f, 0.0f), true);   // dragged
+    click (header, dot, dot + juce::Point<float> (1.0f, 0.0f), true); // dragged
     click (header, dot, dot, false, rightButton);
     header.setEnabled (false);
     click (header, dot);
@@ -499,7 +498,7 @@ TEST_F (HeaderTest, PointerLeavingOrDisablingClearsHoverAndTooltip)
     move (header, linkPoint (header));
     EXPECT_EQ (header.getTooltip(), linkTooltip);
     EXPECT_TRUE (header.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
-    EXPECT_FALSE (sameImage (render (header), plain));   // brighter link, underline
+    EXPECT_FALSE (sameImage (render (header), plain)); // brighter link, underline
 
     header.mouseExit (mouseEvent (header, { -5.0f, -5.0f }, {}, {}, false));
     EXPECT_EQ (header.getTooltip(), "");
@@ -612,7 +611,7 @@ TEST_F (BlinkTest, HidingStopsTheBlinkingAndShowingResumesIt)
     ASSERT_TRUE (waitForDot (false));
 
     header.setVisible (false);
-    EXPECT_TRUE (dotLit (header));   // held lit while it cannot blink
+    EXPECT_TRUE (dotLit (header)); // held lit while it cannot blink
     EXPECT_TRUE (watchDot (1200).empty());
 
     header.setVisible (true);

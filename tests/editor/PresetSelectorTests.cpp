@@ -2,10 +2,10 @@
 // onPrevious and onNext once per click, the name carries the edited marker and the
 // description as its tooltip, and everything dims and stops when a parent is disabled.
 
-#include "DesktopMouse.h"
+#include "HeadlessWindow.h"
 #include "editor/PresetSelector.h"
 #include "editor/look/CustomLookAndFeel.h"
-#include "FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 #include "tests/support/LookTestImages.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace LookTestImages;
+using namespace HeadlessTest;
 using R = juce::Rectangle<int>;
 
 namespace
@@ -57,16 +58,6 @@ namespace
         int& count;
     };
 
-    juce::Image render (juce::Component& c, CustomLookAndFeel& lf)
-    {
-        c.setLookAndFeel (&lf);
-        auto image = makeCanvas (c.getWidth(), c.getHeight());
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        c.setLookAndFeel (nullptr);
-        return image;
-    }
-
     /** The pixel with the most blue in the area: the core of an accent glyph stem. */
     juce::Colour bluest (const juce::Image& image, R area)
     {
@@ -78,17 +69,6 @@ namespace
         return best;
     }
 
-    int brightest (const juce::Image& image, R area)
-    {
-        int best = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto c = image.getPixelAt (x, y);
-                best = juce::jmax (best, (int) c.getRed(), (int) c.getGreen(), (int) c.getBlue());
-            }
-        return best;
-    }
 }
 
 //==============================================================================
@@ -155,7 +135,7 @@ TEST (PresetSelectorLayout, ChevronButtonsAreIconOnlyWithTheirOwnTooltips)
 //==============================================================================
 TEST_F (SelectorFixture, EachChevronClickCallsItsCallbackOnce)
 {
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
     mouse.click (previousCentre);
     EXPECT_EQ (previous, 1);
     EXPECT_EQ (next, 0);
@@ -172,7 +152,7 @@ TEST_F (SelectorFixture, EachChevronClickCallsItsCallbackOnce)
 
 TEST_F (SelectorFixture, PressesThatEndElsewhereCallNothing)
 {
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
 
     mouse.move (previousCentre);
     mouse.press (previousCentre);
@@ -201,7 +181,7 @@ TEST_F (SelectorFixture, WithoutCallbacksAClickIsHarmless)
 {
     selector.onPrevious = nullptr;
     selector.onNext = nullptr;
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
     mouse.click (previousCentre);
     mouse.pause();
     mouse.click (nextCentre);
@@ -218,7 +198,7 @@ TEST_F (SelectorFixture, DisablingAParentDisablesBothButtonsUntilItIsEnabledAgai
         EXPECT_FALSE (button (0).isEnabled());
         EXPECT_FALSE (button (1).isEnabled());
 
-        DesktopMouse mouse (editor);
+        HeadlessWindow mouse (editor);
         mouse.click (previousCentre);
         mouse.pause();
         mouse.click (nextCentre);
@@ -230,7 +210,7 @@ TEST_F (SelectorFixture, DisablingAParentDisablesBothButtonsUntilItIsEnabledAgai
         EXPECT_TRUE (button (0).isEnabled());
         EXPECT_TRUE (button (1).isEnabled());
 
-        DesktopMouse mouse (editor);
+        HeadlessWindow mouse (editor);
         mouse.click (previousCentre);
         EXPECT_EQ (previous, 1);
     }
@@ -242,7 +222,7 @@ TEST_F (SelectorFixture, DisablingTheSelectorItselfDisablesBothButtons)
     selector.setEnabled (false);
     EXPECT_FALSE (button (0).isEnabled());
     EXPECT_FALSE (button (1).isEnabled());
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
     mouse.click (previousCentre);
     EXPECT_EQ (previous, 0);
 }
@@ -250,7 +230,7 @@ TEST_F (SelectorFixture, DisablingTheSelectorItselfDisablesBothButtons)
 //==============================================================================
 TEST_F (SelectorFixture, TheNameShowsTheDescriptionAsTooltipOnlyWhileTheMouseIsOverIt)
 {
-    DesktopMouse mouse (selector);
+    HeadlessWindow mouse (selector);
     EXPECT_EQ (selector.getTooltip(), "");
 
     mouse.move (nameCentre);
@@ -333,14 +313,14 @@ TEST_F (SelectorFixture, NameInAccentDimmedWhenDisabled)
     const R textArea (52, 0, 148, 24);
 
     selector.setEdited (true);
-    const auto enabled = render (selector, lf);
+    const auto enabled = render (selector, juce::Colours::black, &lf);
     EXPECT_TRUE (near (bluest (enabled, textArea), over (juce::Colours::black, accent.withAlpha ((juce::uint8) 0xCC)), 4));
 
     juce::Component editor;
     editor.setBounds (selector.getBounds());
     editor.addAndMakeVisible (selector);
     editor.setEnabled (false);
-    const auto disabled = render (selector, lf);
+    const auto disabled = render (selector, juce::Colours::black, &lf);
     EXPECT_TRUE (near (bluest (disabled, textArea), over (juce::Colours::black, accent.withAlpha ((juce::uint8) 0x47)), 4));
     editor.removeChildComponent (&selector);
 }
@@ -350,21 +330,21 @@ TEST_F (SelectorFixture, ChevronsAreDrawnAsIconsAndGreyWhenDisabled)
     CustomLookAndFeel lf;
     const R previousIcon (6, 6, 8, 8), nextIcon (30, 6, 8, 8);
 
-    const auto enabled = render (selector, lf);
+    const auto enabled = render (selector, juce::Colours::black, &lf);
     EXPECT_GT (brightest (enabled, previousIcon), 0x80);
     EXPECT_GT (brightest (enabled, nextIcon), 0x80);
 
     // The chevrons, not the "<" and ">" the buttons fall back to when an icon cannot be drawn.
     for (int i : { 0, 1 })
         button (i).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "no-such-icon");
-    const auto fallback = render (selector, lf);
+    const auto fallback = render (selector, juce::Colours::black, &lf);
     for (const auto& icon : { previousIcon, nextIcon })
         EXPECT_FALSE (sameImage (enabled.getClippedImage (icon), fallback.getClippedImage (icon))) << icon.toString();
     button (0).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "chevron-left");
     button (1).getProperties().set (CustomLookAndFeel::getButtonIconPropertyId(), "chevron-right");
 
     selector.setEnabled (false);
-    const auto disabled = render (selector, lf);
+    const auto disabled = render (selector, juce::Colours::black, &lf);
     EXPECT_LE (brightest (disabled, R (0, 0, 44, 24)), 0x66);
     EXPECT_GT (brightest (disabled, previousIcon), 0x20);
 }

@@ -187,7 +187,7 @@ namespace
         const char* name;
         EmbeddedModal::Config config;
         juce::Rectangle<int> card;
-        int headerHeight;    // 0: no header strip
+        int headerHeight; // 0: no header strip
     };
 
     EmbeddedModal::Config withFields (EmbeddedModal::Config config, int count)
@@ -335,7 +335,7 @@ namespace
         {
             juce::Array<EmbeddedModal::Button> buttons;
             int defaultButtonId;
-            juce::StringArray roles;    // "" for no property
+            juce::StringArray roles; // "" for no property
         };
 
         const Case cases[] = {
@@ -563,7 +563,7 @@ namespace
         present (config);
 
         const auto rects = debugRects();
-        ASSERT_EQ (rects.size(), 5);    // card, header, three tabs
+        ASSERT_EQ (rects.size(), 5); // card, header, three tabs
         const auto header = rects[1];
         const auto tabs = juce::Array<juce::Rectangle<int>> (rects.begin() + 2, 3);
         EXPECT_EQ (tabs[2].getRight(), 464 - 16);
@@ -579,8 +579,7 @@ namespace
 
         // The active tab is drawn in the primary text colour, the others muted.
         const auto image = snapshot();
-        auto brightest = [&image] (juce::Rectangle<int> r)
-        {
+        auto brightest = [&image] (juce::Rectangle<int> r) {
             float best = 0.0f;
             for (int y = r.getY(); y < r.getBottom(); ++y)
                 for (int x = r.getX(); x < r.getRight(); ++x)
@@ -612,16 +611,14 @@ namespace
         // callback captured.
         std::function<EmbeddedModal::Config (int)> page;
         juce::StringArray leftPages;
-        page = [this, &page, &leftPages] (int index)
-        {
+        page = [this, &page, &leftPages] (int index) {
             auto config = shortConfig();
             config.title = "Vexo1";
             config.message = "Page " + juce::String (index);
             config.tabs = { "Update", "Settings", "About" };
             config.activeTab = index;
             const auto leaving = config.tabs[index];
-            config.onTabSelected = [this, &page, &leftPages, leaving] (int chosen)
-            {
+            config.onTabSelected = [this, &page, &leftPages, leaving] (int chosen) {
                 present (page (chosen));
                 leftPages.add (leaving);
             };
@@ -666,8 +663,8 @@ namespace
         fields = editors();
         ASSERT_EQ (fields.size(), 3u);
         EXPECT_EQ (fields[0]->getText(), "");
-        EXPECT_EQ (fields[1]->getText(), "ann");      // ids compare ignoring case
-        EXPECT_EQ (fields[2]->getText(), "S-2");      // read-only fields show their own text
+        EXPECT_EQ (fields[1]->getText(), "ann"); // ids compare ignoring case
+        EXPECT_EQ (fields[2]->getText(), "S-2"); // read-only fields show their own text
         EXPECT_EQ (buttons().size(), 2u);
 
         click (*buttons()[1]);
@@ -740,8 +737,7 @@ namespace
 
     TEST_F (EmbeddedModalTest, HighlightedRunsAreDrawnInTheAccentColour)
     {
-        auto countAccent = [this]
-        {
+        auto countAccent = [this] {
             const auto image = snapshot();
             const auto rects = debugRects();
             const auto area = rects.getLast();
@@ -761,7 +757,7 @@ namespace
         EXPECT_GT (countAccent(), 10);
 
         const auto rects = debugRects();
-        ASSERT_EQ (rects.size(), 3);    // card, header, the runs
+        ASSERT_EQ (rects.size(), 3); // card, header, the runs
         EXPECT_EQ (rects[2].getPosition(), juce::Point<int> (32, 35 + 36 + 16));
         modal.dismiss (0);
 
@@ -810,8 +806,7 @@ namespace
         juce::Component* made = nullptr;
         EmbeddedModal::Config config;
         config.title = "Settings";
-        config.createComponent = [&made]
-        {
+        config.createComponent = [&made] {
             auto component = std::make_unique<juce::Component>();
             made = component.get();
             return component;

@@ -24,8 +24,7 @@ namespace HubTestSupport
         {
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
-        }
-        while (juce::Time::getMillisecondCounter() < end);
+        } while (juce::Time::getMillisecondCounter() < end);
     }
 
     /** Runs the message loop until done() or timeoutMs; returns done(). */
@@ -43,7 +42,11 @@ namespace HubTestSupport
     struct TemporaryFolder
     {
         TemporaryFolder() { folder.createDirectory(); }
-        ~TemporaryFolder() { folder.setReadOnly (false, true); folder.deleteRecursively(); }
+        ~TemporaryFolder()
+        {
+            folder.setReadOnly (false, true);
+            folder.deleteRecursively();
+        }
 
         juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("vexo-hub-test", "", false) };

@@ -44,7 +44,7 @@ namespace
             case 302: return "Found";
             case 404: return "Not Found";
             case 500: return "Internal Server Error";
-            default:  return "Status";
+            default: return "Status";
         }
     }
 }
@@ -170,16 +170,15 @@ void LoopbackServer::acceptLoop()
 
         const std::lock_guard<std::mutex> lock (connectionsLock);
         openSockets.push_back (socket);
-        connectionThreads.emplace_back ([this, socket]
-                                        {
-                                            Connection connection (socket, stopping);
-                                            connection.requestLine = readRequestHead (socket);
+        connectionThreads.emplace_back ([this, socket] {
+            Connection connection (socket, stopping);
+            connection.requestLine = readRequestHead (socket);
 
-                                            if (handler != nullptr)
-                                                handler (connection);
+            if (handler != nullptr)
+                handler (connection);
 
-                                            ::shutdown (socket, SHUT_WR);
-                                        });
+            ::shutdown (socket, SHUT_WR);
+        });
     }
 }
 
@@ -191,8 +190,7 @@ LoopbackServer::Handler LoopbackServer::respond (int status, const juce::String&
 LoopbackServer::Handler LoopbackServer::drip (const juce::String& prefix, size_t chunkBytes, int intervalMs,
                                               size_t totalBytes, const juce::String& suffix)
 {
-    return [=] (Connection& connection)
-    {
+    return [=] (Connection& connection) {
         if (! connection.send ("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + prefix))
             return;
 
@@ -208,8 +206,7 @@ LoopbackServer::Handler LoopbackServer::drip (const juce::String& prefix, size_t
 
 LoopbackServer::Handler LoopbackServer::silent()
 {
-    return [] (Connection& connection)
-    {
+    return [] (Connection& connection) {
         // Holds the connection open without a word until the server stops (bounded by the test).
         while (connection.pause (50))
         {

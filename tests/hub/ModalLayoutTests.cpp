@@ -26,8 +26,7 @@ namespace
 
     TEST (ModalLayout, ButtonWidthsFromLabelWidths)
     {
-        const std::pair<int, int> cases[] = { { 0, 64 }, { 39, 64 }, { 40, 64 }, { 41, 65 },
-                                              { 100, 124 }, { 135, 159 }, { 136, 160 }, { 400, 160 } };
+        const std::pair<int, int> cases[] = { { 0, 64 }, { 39, 64 }, { 40, 64 }, { 41, 65 }, { 100, 124 }, { 135, 159 }, { 136, 160 }, { 400, 160 } };
         for (auto [label, expected] : cases)
             EXPECT_EQ (ModalLayout::buttonWidthFor (label), expected) << label;
     }

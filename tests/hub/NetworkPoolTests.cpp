@@ -48,8 +48,7 @@ namespace
 
         std::function<void()> job()
         {
-            return [this]
-            {
+            return [this] {
                 const int order = started++;
 
                 for (int i = 0; i < 1000 && order >= released.load(); ++i)

@@ -14,11 +14,24 @@ namespace
 
 TEST (PluginUpdateInfo, ComparesVersionsPartByPart)
 {
-    struct Case { const char* offered; bool higher; };
+    struct Case
+    {
+        const char* offered;
+        bool higher;
+    };
     const Case cases[] = {
-        { "1.0.61", true }, { "1.0.60", false }, { "1.1", true }, { "1.0.60.1", true },
-        { "1.0.59.9", false }, { "2", true }, { "v1.0.61", true }, { "1.0.60 Beta", false },
-        { " 1.0.61 ", true }, { "1..60", false }, { "0.9.99", false }, { "1.0.600", true },
+        { "1.0.61", true },
+        { "1.0.60", false },
+        { "1.1", true },
+        { "1.0.60.1", true },
+        { "1.0.59.9", false },
+        { "2", true },
+        { "v1.0.61", true },
+        { "1.0.60 Beta", false },
+        { " 1.0.61 ", true },
+        { "1..60", false },
+        { "0.9.99", false },
+        { "1.0.600", true },
         { "99999999999999999999", true },
     };
 
@@ -42,7 +55,11 @@ TEST (PluginUpdateInfo, ParsesTheFirstDigitRunOfAPart)
 
 TEST (PluginUpdateInfo, ReadsTheLatestVersionAsText)
 {
-    struct Case { const char* manifest; const char* version; };
+    struct Case
+    {
+        const char* manifest;
+        const char* version;
+    };
     const Case cases[] = {
         { R"({"latestVersion": "1.0.61"})", "1.0.61" },
         { R"({"latestVersion": "  1.0.61 Beta\n"})", "1.0.61 Beta" },
@@ -64,7 +81,11 @@ TEST (PluginUpdateInfo, ReadsTheLatestVersionAsText)
 TEST (PluginUpdateInfo, ReadsTextAndObjectEntriesOfThePlatform)
 {
     using P = PluginUpdateInfo::Platform;
-    struct Case { const char* section; const char* url; };
+    struct Case
+    {
+        const char* section;
+        const char* url;
+    };
     const Case cases[] = {
         { R"({"linux": "/downloads/vexo1.tar.gz"})", "https://kelmar.audio/downloads/vexo1.tar.gz" },
         { R"({"linux": "downloads/vexo1.tar.gz"})", "https://kelmar.audio/downloads/vexo1.tar.gz" },
@@ -105,7 +126,11 @@ TEST (PluginUpdateInfo, BuildSettingsNameTheVendorSite)
 // refused; so is anything the desktop's shell command line would read differently.
 TEST (PluginUpdateInfo, DownloadAddressTable)
 {
-    struct Case { const char* address; const char* accepted; };
+    struct Case
+    {
+        const char* address;
+        const char* accepted;
+    };
     const Case cases[] = {
         // accepted
         { "https://kelmar.audio/downloads/vexo1.zip", "https://kelmar.audio/downloads/vexo1.zip" },
@@ -154,8 +179,12 @@ TEST (PluginUpdateInfo, DownloadAddressTable)
         { "https://Kelmar.audio/v.zip", "" },
         { "https://xn--kelmr-0ve.audio/v.zip", "" },
         { "https://kelm\xd0\xb0r.audio/v.zip", "" },
-        { "https://\xe2\x84\xaa" "elmar.audio/v.zip", "" },
-        { "https://kelmar\xe3\x80\x82" "audio/v.zip", "" },
+        { "https://\xe2\x84\xaa"
+          "elmar.audio/v.zip",
+          "" },
+        { "https://kelmar\xe3\x80\x82"
+          "audio/v.zip",
+          "" },
         { "https://[::1]/v.zip", "" },
         { "https://[kelmar.audio]/v.zip", "" },
         { "https://127.0.0.1/v.zip", "" },

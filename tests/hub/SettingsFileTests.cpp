@@ -56,7 +56,11 @@ TEST (SettingsFile, TooltipsTable)
     HubTestSupport::TemporaryFolder temporary;
     const auto file = temporary.folder.getChildFile ("settings.json");
 
-    struct Case { const char* content; bool enabled; };
+    struct Case
+    {
+        const char* content;
+        bool enabled;
+    };
     const Case cases[] = {
         { R"({"tooltips": false})", false },
         { R"({"tooltips": true})", true },

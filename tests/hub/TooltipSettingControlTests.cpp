@@ -123,11 +123,10 @@ TEST (TooltipSettingControl, EachChangeRewritesTheSettingsFile)
     const auto file = temporary.folder.getChildFile ("KELMAR/Vexo1/settings.json");
     int writes = 0;
 
-    TooltipSettingControl control (SettingsFile::readTooltipsEnabled (file), [&] (bool value)
-                                   {
-                                       ++writes;
-                                       SettingsFile::writeTooltipsEnabled (value, file);
-                                   });
+    TooltipSettingControl control (SettingsFile::readTooltipsEnabled (file), [&] (bool value) {
+        ++writes;
+        SettingsFile::writeTooltipsEnabled (value, file);
+    });
     control.setBounds (0, 0, 200, 28);
     EXPECT_TRUE (control.getValue());
 

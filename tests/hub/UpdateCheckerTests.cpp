@@ -82,7 +82,11 @@ namespace
     /** A message-loop timer that notes the longest gap between its ticks. */
     struct StallMeter : private juce::Timer
     {
-        StallMeter() { last = juce::Time::getMillisecondCounterHiRes(); startTimer (5); }
+        StallMeter()
+        {
+            last = juce::Time::getMillisecondCounterHiRes();
+            startTimer (5);
+        }
         ~StallMeter() override { stopTimer(); }
 
         void timerCallback() override
@@ -210,8 +214,7 @@ TEST (UpdateChecker, ManifestLargerThanTheCapFailsToParse)
 TEST (UpdateChecker, RedirectToAnotherHostIsNotFollowed)
 {
     LoopbackServer foreign (LoopbackServer::respond (200, R"({"latestVersion": "9", "artifacts": {"linux": "/v.zip"}})"));
-    LoopbackServer redirecting (LoopbackServer::respond (302, "", "Location: http://localhost:" + juce::String (foreign.getPort())
-                                                                       + "/content/plugins/Vexo1/manifest.json\r\n"));
+    LoopbackServer redirecting (LoopbackServer::respond (302, "", "Location: http://localhost:" + juce::String (foreign.getPort()) + "/content/plugins/Vexo1/manifest.json\r\n"));
 
     expectFailure (checkOnce (redirecting.url()), "redirect");
     EXPECT_EQ (redirecting.getRequestCount(), 1);
@@ -341,20 +344,20 @@ TEST (UpdateChecker, SelfSignedHttpsServerIsAFailedAttempt)
     // What the server saw of our attempt: the handshake ends with the client's alert.
     server.kill();
     const auto log = server.readAllProcessOutput();
-    std::cout << "[ measure  ] server log after our attempt:\n" << log.trim() << std::endl;
+    std::cout << "[ measure  ] server log after our attempt:\n"
+              << log.trim() << std::endl;
     EXPECT_TRUE (log.contains ("unknown ca")) << "the attempt should end at certificate verification";
 }
 
 TEST (UpdateChecker, RetriesAfter5To300SecondsThenStopsAfterSuccess)
 {
     std::atomic<bool> healthy { false };
-    LoopbackServer server ([&healthy] (LoopbackServer::Connection& connection)
-                           {
-                               if (healthy)
-                                   connection.sendResponse (200, R"({"latestVersion": "1.0.61", "artifacts": {"linux": "/v.zip"}})");
-                               else
-                                   connection.sendResponse (404, "missing");
-                           });
+    LoopbackServer server ([&healthy] (LoopbackServer::Connection& connection) {
+        if (healthy)
+            connection.sendResponse (200, R"({"latestVersion": "1.0.61", "artifacts": {"linux": "/v.zip"}})");
+        else
+            connection.sendResponse (404, "missing");
+    });
 
     auto clock = std::make_shared<juce::int64> (startTimeMs);
     UpdateChecker checker (configFor (server.url(), clock, 1000));

@@ -47,6 +47,19 @@ namespace LookTestImages
         return changed;
     }
 
+    /** The brightest channel in an area: how far text or a glyph reaches. */
+    inline int brightest (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int best = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                best = juce::jmax (best, (int) c.getRed(), (int) c.getGreen(), (int) c.getBlue());
+            }
+        return best;
+    }
+
     inline bool sameImage (const juce::Image& a, const juce::Image& b)
     {
         if (a.getBounds() != b.getBounds())

@@ -91,8 +91,7 @@ namespace
 
     EmbeddedModal::Config withSwitch (EmbeddedModal::Config config)
     {
-        config.createComponent = []
-        {
+        config.createComponent = [] {
             auto toggle = std::make_unique<juce::TextButton> ("Hover help: on");
             toggle->setClickingTogglesState (true);
             toggle->setToggleState (true, juce::dontSendNotification);

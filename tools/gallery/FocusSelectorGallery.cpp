@@ -3,6 +3,7 @@
 
 #include "GallerySection.h"
 #include "SelectorGallerySheet.h"
+#include "tests/support/HeadlessWindow.h"
 
 #include "editor/FocusSelector.h"
 #include "processor/ParameterLayout.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-    using Mouse = SelectorGallerySheet::Mouse;
+    using HeadlessTest::HeadlessWindow;
 
     struct Instance
     {
@@ -30,7 +31,7 @@ namespace
     {
         juce::String caption;
         int width;
-        std::function<void (FocusSelector&)> act;
+        std::function<void (FocusSelector&, HeadlessWindow&)> act;
     };
 
     /** The middle of cell i of n at the editor's width. */
@@ -45,29 +46,25 @@ namespace
         const juce::String name (instance.title);
 
         std::vector<State> states {
-            { name + ": idle", 260, [] (FocusSelector&) {} },
-            { name + ": hover on " + instance.choices[1], 260, [n] (FocusSelector& s) { SelectorGallerySheet::send (s, Mouse::move, on (1, n)); } },
-            { name + ": pressed on " + instance.choices[n - 1], 260, [n] (FocusSelector& s) { SelectorGallerySheet::send (s, Mouse::move, on (n - 1, n));
-                                                                                             SelectorGallerySheet::send (s, Mouse::down, on (n - 1, n)); } },
-            { name + ": pressed on the selected " + instance.choices[0], 260, [n] (FocusSelector& s) { SelectorGallerySheet::send (s, Mouse::down, on (0, n)); } },
+            { name + ": idle", 260, [] (FocusSelector&, HeadlessWindow&) {} },
+            { name + ": hover on " + instance.choices[1], 260, [n] (FocusSelector&, HeadlessWindow& mouse) { mouse.move (on (1, n)); } },
+            { name + ": pressed on " + instance.choices[n - 1], 260, [n] (FocusSelector&, HeadlessWindow& mouse) { mouse.press (on (n - 1, n)); } },
+            { name + ": pressed on the selected " + instance.choices[0], 260, [n] (FocusSelector&, HeadlessWindow& mouse) { mouse.press (on (0, n)); } },
         };
 
         for (int i = 1; i < n; ++i)
-            states.push_back ({ name + ": " + instance.choices[i] + " selected by a click", 260, [i, n] (FocusSelector& s) {
-                                   SelectorGallerySheet::send (s, Mouse::down, on (i, n));
-                                   SelectorGallerySheet::send (s, Mouse::up, on (i, n));
-                               } });
+            states.push_back ({ name + ": " + instance.choices[i] + " selected by a click", 260,
+                                [i, n] (FocusSelector&, HeadlessWindow& mouse) { mouse.click (on (i, n)); } });
 
-        states.push_back ({ name + ": disabled", 260, [] (FocusSelector& s) { s.setEnabled (false); } });
-        states.push_back ({ name + ": disabled, " + instance.choices[n - 1] + " selected", 260, [n] (FocusSelector& s) {
+        states.push_back ({ name + ": disabled", 260, [] (FocusSelector& s, HeadlessWindow&) { s.setEnabled (false); } });
+        states.push_back ({ name + ": disabled, " + instance.choices[n - 1] + " selected", 260, [n] (FocusSelector& s, HeadlessWindow&) {
                                s.setSelectedIndex (n - 1);
                                s.setEnabled (false);
                            } });
 
         const int narrow = n == 3 ? 100 : 200;
-        states.push_back ({ name + ": " + juce::String (narrow) + " wide, hover on " + instance.choices[1], narrow, [n, narrow] (FocusSelector& s) {
-                               SelectorGallerySheet::send (s, Mouse::move, on (1, n, narrow));
-                           } });
+        states.push_back ({ name + ": " + juce::String (narrow) + " wide, hover on " + instance.choices[1], narrow,
+                            [n, narrow] (FocusSelector&, HeadlessWindow& mouse) { mouse.move (on (1, n, narrow)); } });
         return states;
     }
 
@@ -85,7 +82,8 @@ namespace
             FocusSelector selector (processor.getValueTreeState(), instance->parameterId, instance->title,
                                     instance->choices, instance->help);
             selector.setSize (state.width, 48);
-            state.act (selector);
+            HeadlessWindow mouse (selector);
+            state.act (selector, mouse);
             sheet.add (state.caption, selector);
         }
         return sheet.getImage();

@@ -3,6 +3,7 @@
 
 #include "GallerySection.h"
 #include "SelectorGallerySheet.h"
+#include "tests/support/HeadlessWindow.h"
 
 #include "editor/ModeSelector.h"
 #include "processor/PluginProcessor.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-    using Mouse = SelectorGallerySheet::Mouse;
+    using HeadlessTest::HeadlessWindow;
 
     const juce::Point<float> onHard { 60.0f, 34.0f };
     const juce::Point<float> onSoft { 200.0f, 34.0f };
@@ -22,22 +23,18 @@ namespace
         struct State
         {
             const char* caption;
-            std::function<void (ModeSelector&)> act;
+            std::function<void (ModeSelector&, HeadlessWindow&)> act;
         };
 
         const State states[] {
-            { "idle, Hard selected", [] (ModeSelector&) {} },
-            { "hover on Soft", [] (ModeSelector& s) { SelectorGallerySheet::send (s, Mouse::move, onSoft); } },
-            { "pressed on Soft", [] (ModeSelector& s) { SelectorGallerySheet::send (s, Mouse::move, onSoft);
-                                                        SelectorGallerySheet::send (s, Mouse::down, onSoft); } },
-            { "pressed on the selected Hard", [] (ModeSelector& s) { SelectorGallerySheet::send (s, Mouse::move, onHard);
-                                                                     SelectorGallerySheet::send (s, Mouse::down, onHard); } },
-            { "Soft selected by a click", [] (ModeSelector& s) { SelectorGallerySheet::send (s, Mouse::down, onSoft);
-                                                                 SelectorGallerySheet::send (s, Mouse::up, onSoft); } },
-            { "Soft selected, hover on Hard", [] (ModeSelector& s) { s.setSelectedIndex (1);
-                                                                     SelectorGallerySheet::send (s, Mouse::move, onHard); } },
-            { "disabled, Hard selected", [] (ModeSelector& s) { s.setEnabled (false); } },
-            { "disabled, Soft selected", [] (ModeSelector& s) { s.setSelectedIndex (1); s.setEnabled (false); } },
+            { "idle, Hard selected", [] (ModeSelector&, HeadlessWindow&) {} },
+            { "hover on Soft", [] (ModeSelector&, HeadlessWindow& mouse) { mouse.move (onSoft); } },
+            { "pressed on Soft", [] (ModeSelector&, HeadlessWindow& mouse) { mouse.press (onSoft); } },
+            { "pressed on the selected Hard", [] (ModeSelector&, HeadlessWindow& mouse) { mouse.press (onHard); } },
+            { "Soft selected by a click", [] (ModeSelector&, HeadlessWindow& mouse) { mouse.click (onSoft); } },
+            { "Soft selected, hover on Hard", [] (ModeSelector& s, HeadlessWindow& mouse) { s.setSelectedIndex (1); mouse.move (onHard); } },
+            { "disabled, Hard selected", [] (ModeSelector& s, HeadlessWindow&) { s.setEnabled (false); } },
+            { "disabled, Soft selected", [] (ModeSelector& s, HeadlessWindow&) { s.setSelectedIndex (1); s.setEnabled (false); } },
         };
 
         SelectorGallerySheet sheet (260, 48, 2, (int) std::size (states));
@@ -46,7 +43,8 @@ namespace
             VexoAudioProcessor processor;
             ModeSelector selector (processor.getValueTreeState());
             selector.setSize (260, 48);
-            state.act (selector);
+            HeadlessWindow mouse (selector);
+            state.act (selector, mouse);
             sheet.add (state.caption, selector);
         }
         return sheet.getImage();

@@ -18,14 +18,20 @@ namespace
     constexpr int rowGap = 10;
     constexpr int columnGap = 32;
 
-    enum class Pointer { none, link, logo, logoPressed };
+    enum class Pointer
+    {
+        none,
+        link,
+        logo,
+        logoPressed
+    };
 
     struct State
     {
         const char* label;
         bool logo = true;
         bool update = false;
-        bool dotDark = false;   // the dark half of the blink
+        bool dotDark = false; // the dark half of the blink
         Pointer pointer = Pointer::none;
         bool disabled = false;
     };
@@ -76,7 +82,7 @@ namespace
 
         header.setUpdateAvailable (state.update);
         if (state.dotDark)
-            HeaderTestSupport::runMessageLoop (750);   // one toggle, at 500 ms
+            HeaderTestSupport::runMessageLoop (750); // one toggle, at 500 ms
         header.setEnabled (! state.disabled);
 
         juce::Image image (juce::Image::ARGB, width, height, true);
@@ -118,8 +124,8 @@ namespace
         constexpr int zoom = 4;
         const int width = margin + juce::jmax (small.x + columnGap + large.x, zoom * small.x) + margin;
         const int height = margin + numStates * (labelHeight + large.y + rowGap)
-                         + labelHeight + logoSide + rowGap
-                         + labelHeight + zoom * small.y + margin;
+                           + labelHeight + logoSide + rowGap
+                           + labelHeight + zoom * small.y + margin;
 
         juce::Image image (juce::Image::ARGB, width, height, true);
         juce::Graphics g (image);

@@ -6,7 +6,7 @@
 #include "editor/PresetSelector.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
-#include "FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 
 namespace
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-// A sheet of labelled tiles for the selector sections of the editor gallery, and a mouse that
-// puts a selector into a state with the same events a peer would send.
+// A sheet of labelled tiles for the selector sections of the editor gallery.
 
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
@@ -41,35 +40,6 @@ public:
     }
 
     juce::Image getImage() const { return image; }
-
-    //==============================================================================
-    enum class Mouse
-    {
-        move,
-        down,
-        up,
-        exit
-    };
-
-    /** One mouse event from the desktop's main source, left button for a press. */
-    static void send (juce::Component& c, Mouse kind, juce::Point<float> p)
-    {
-        const auto mods = (kind == Mouse::down || kind == Mouse::up) ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                                                                     : juce::ModifierKeys();
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
-                                  juce::MouseInputSource::defaultPressure,
-                                  juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                                  juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                                  &c, &c, now, p, now, 1, false);
-        switch (kind)
-        {
-            case Mouse::move: c.mouseMove (e); break;
-            case Mouse::down: c.mouseDown (e); break;
-            case Mouse::up: c.mouseUp (e); break;
-            case Mouse::exit: c.mouseExit (e); break;
-        }
-    }
 
 private:
     static constexpr int margin = 16;

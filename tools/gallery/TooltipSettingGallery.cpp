@@ -18,7 +18,11 @@ namespace
         juce::Graphics g (image);
         g.fillAll (Theme::editorPalette().windowBackground);
 
-        const struct { bool value; int height; } states[] = { { true, 28 }, { false, 28 }, { true, 40 }, { false, 40 } };
+        const struct
+        {
+            bool value;
+            int height;
+        } states[] = { { true, 28 }, { false, 28 }, { true, 40 }, { false, 40 } };
 
         for (int i = 0; i < 4; ++i)
         {
