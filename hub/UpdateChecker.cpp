@@ -37,7 +37,12 @@ namespace
 UpdateChecker::Config UpdateChecker::Config::fromBuildSettings()
 {
     Config config;
-    config.manifestUrl = juce::String (ProductInfo::updateSiteRoot) + "/content/plugins/" + ProductInfo::productName + "/manifest.json";
+    // VEXO1_UPDATE_CHECK=off keeps the plug-in off the network (test runs, offline studios). It
+    // can only switch the check off: the address is always the compiled-in one.
+    if (juce::SystemStats::getEnvironmentVariable ("VEXO1_UPDATE_CHECK", {}).trim().equalsIgnoreCase ("off"))
+        config.manifestUrl = {};
+    else
+        config.manifestUrl = juce::String (ProductInfo::updateSiteRoot) + "/content/plugins/" + ProductInfo::productName + "/manifest.json";
     config.site = PluginUpdateInfo::Site::fromBuildSettings();
     config.versionText = ProductInfo::versionText;
     return config;
@@ -78,8 +83,8 @@ void UpdateChecker::checkForPluginUpdateAvailability()
 
     const auto ownVersion = config.versionText.trim();
 
-    // Without a version of our own there is nothing to compare: never ask.
-    if (ownVersion.isEmpty())
+    // Without a version of our own, or without a service to ask, there is nothing to do.
+    if (ownVersion.isEmpty() || config.manifestUrl.isEmpty())
     {
         updateCheckDone = true;
         return;

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
+    // Tests reach only the servers they start themselves: no editor asks the vendor's service.
+    setenv ("VEXO1_UPDATE_CHECK", "off", 0);
+
     juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
