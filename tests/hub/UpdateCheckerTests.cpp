@@ -426,7 +426,19 @@ TEST (UpdateChecker, ChecksOnlyWhileShowingAndWithAVersionOfItsOwn)
 
 TEST (UpdateChecker, BuildSettingsGiveTheVendorManifestAndOurVersion)
 {
+    // The test main switches the check off; the switch is all the environment can do.
+    const juce::String saved = getenv ("VEXO1_UPDATE_CHECK");
+    unsetenv ("VEXO1_UPDATE_CHECK");
     const auto config = UpdateChecker::Config::fromBuildSettings();
+    for (const char* off : { "off", " OFF " })
+    {
+        setenv ("VEXO1_UPDATE_CHECK", off, 1);
+        EXPECT_EQ (UpdateChecker::Config::fromBuildSettings().manifestUrl, "") << off;
+    }
+    setenv ("VEXO1_UPDATE_CHECK", "https://127.0.0.1/manifest.json", 1);
+    EXPECT_EQ (UpdateChecker::Config::fromBuildSettings().manifestUrl, config.manifestUrl);
+    setenv ("VEXO1_UPDATE_CHECK", saved.toRawUTF8(), 1);
+
     EXPECT_EQ (config.manifestUrl, "https://kelmar.audio/content/plugins/Vexo1/manifest.json");
     EXPECT_EQ (config.versionText, "1.0.60 Beta");
     EXPECT_EQ (config.connectTimeoutMs, 5000);
