@@ -2,10 +2,11 @@
 // the link through a stand-in browser, the blinking update dot with the message loop running,
 // and the embedded logo.
 
-#include "HeaderTestSupport.h"
+#include "HeadlessWindow.h"
 #include "editor/PluginHeader.h"
 #include "editor/VisualText.h"
 #include "editor/look/CustomLookAndFeel.h"
+#include "tests/support/LookTestImages.h"
 
 #include <BinaryData.h>
 
@@ -71,16 +72,7 @@ namespace
         return image;
     }
 
-    bool sameImage (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
+    using LookTestImages::sameImage;
 
     /** The pixel under the centre of the update dot (the dot's hit area is centred on it). */
     juce::Colour dotPixel (PluginHeader& header)
@@ -531,8 +523,6 @@ TEST_F (HeaderTest, PointerLeavingOrDisablingClearsHoverAndTooltip)
 //==============================================================================
 struct BlinkTest : HeaderTest
 {
-    BlinkTest() { window.addAndMakeVisible (header); }
-
     /** Runs the message loop for `ms`, sampling the dot; returns the times (in ms from the start)
         at which it changed. */
     std::vector<double> watchDot (int ms)
@@ -542,7 +532,7 @@ struct BlinkTest : HeaderTest
         bool lit = dotLit (header);
         while (juce::Time::getMillisecondCounterHiRes() - start < ms)
         {
-            HeaderTestSupport::runMessageLoop (20);
+            HeadlessTest::runMessageLoop (20);
             const bool now = dotLit (header);
             if (now != lit)
                 changes.push_back (juce::Time::getMillisecondCounterHiRes() - start);
@@ -554,12 +544,11 @@ struct BlinkTest : HeaderTest
     /** Runs the message loop until the dot is lit or dark as wanted; false after two seconds. */
     bool waitForDot (bool lit)
     {
-        for (int i = 0; i < 200 && dotLit (header) != lit; ++i)
-            HeaderTestSupport::runMessageLoop (10);
-        return dotLit (header) == lit;
+        return HeadlessTest::runMessageLoopUntil ([this, lit] { return dotLit (header) == lit; }, 2000);
     }
 
-    HeaderTestSupport::ShowingWindow window { 480, 60 };
+    // The header in a window of its own, so that it is showing and blinks with the message loop.
+    HeadlessTest::HeadlessWindow window { header };
 };
 
 TEST_F (BlinkTest, DotBlinksHalfASecondOnAndOff)
@@ -624,9 +613,11 @@ TEST_F (BlinkTest, AWindowThatComesBackUnannouncedStillShowsTheDot)
     ASSERT_TRUE (waitForDot (false));
 
     // Minimising tells the header nothing; its next tick finds it hidden and stops.
-    window.setMinimised (true);
-    HeaderTestSupport::runMessageLoop (700);
-    window.setMinimised (false);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->setMinimised (true);
+    HeadlessTest::runMessageLoop (700);
+    peer->setMinimised (false);
 
     EXPECT_TRUE (dotLit (header));
     EXPECT_TRUE (watchDot (1200).empty());

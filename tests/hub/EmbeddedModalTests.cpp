@@ -2,6 +2,8 @@
 // message thread, with real key presses into its fields, real mouse clicks on its buttons and
 // tabs, and pixel probes of the card it draws.
 
+#include "HeadlessWindow.h"
+#include "tests/support/LookTestImages.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
 #include "hub/EmbeddedModal.h"
@@ -12,23 +14,13 @@
 
 #include <vector>
 
-namespace juce
-{
-    // The framework's own step of the message loop: runs one pending message, or returns false.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    const juce::Colour backdropColour { 0xFF4080C0 };
+    using HeadlessTest::HeadlessWindow;
+    using LookTestImages::near;
+    using LookTestImages::sameImage;
 
-    /** Runs the messages already posted, such as a text editor's Return and Escape reports. */
-    void runPendingMessages()
-    {
-        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
+    const juce::Colour backdropColour { 0xFF4080C0 };
 
     class Backdrop : public juce::Component
     {
@@ -41,28 +33,6 @@ namespace
         int id;
         juce::StringPairArray values;
     };
-
-    juce::MouseEvent mouseEventAt (juce::Component& target, juce::Point<int> position, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), mods,
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &target, &target, now, position.toFloat(), now, 1, false };
-    }
-
-    /** A press and release at the point. The click may delete the target: nothing touches it after. */
-    void clickAt (juce::Component& target, juce::Point<int> position,
-                  juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
-    {
-        target.mouseDown (mouseEventAt (target, position, button));
-        target.mouseUp (mouseEventAt (target, position, button));
-    }
-
-    void click (juce::Component& target, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
-    {
-        clickAt (target, target.getLocalBounds().getCentre(), button);
-    }
 
     /** Types the text one key at a time, as a keyboard delivers it to the focused editor. */
     void typeInto (juce::TextEditor& editor, const juce::String& text)
@@ -94,23 +64,6 @@ namespace
         return config;
     }
 
-    bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
-    {
-        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-               && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-    }
-
-    bool sameImage (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
-
     class EmbeddedModalTest : public testing::Test
     {
     protected:
@@ -127,6 +80,18 @@ namespace
         void TearDown() override
         {
             backdrop.setLookAndFeel (nullptr);
+        }
+
+        /** A press and release at a point of the target, through the window as a user's click
+            arrives. The click may delete the target: nothing touches it after. */
+        void clickAt (juce::Component& target, juce::Point<int> position, int buttons = HeadlessWindow::left)
+        {
+            window.click (window.getLocalPoint (&target, position).toFloat(), buttons);
+        }
+
+        void click (juce::Component& target, int buttons = HeadlessWindow::left)
+        {
+            clickAt (target, target.getLocalBounds().getCentre(), buttons);
         }
 
         void present (const EmbeddedModal::Config& config)
@@ -167,6 +132,7 @@ namespace
         CustomLookAndFeel lookAndFeel;
         Backdrop backdrop;
         EmbeddedModal modal;
+        HeadlessWindow window { backdrop };
         std::vector<Result> results;
         std::vector<bool> visibility;
     };
@@ -485,7 +451,7 @@ namespace
             auto* editor = editors().at (0);
             typeInto (*editor, "Ann");
             EXPECT_TRUE (editor->keyPressed (key));
-            runPendingMessages();
+            HeadlessTest::runMessageLoopUntil ([this] { return ! results.empty(); }, 1000);
 
             ASSERT_EQ (results.size(), 1u);
             EXPECT_EQ (results[0].id, key == returnKey ? 1 : 0);
@@ -507,7 +473,7 @@ namespace
         auto* editor = editors().at (0);
         editor->keyPressed (returnKey);
         editor->keyPressed (escapeKey);
-        runPendingMessages();
+        HeadlessTest::runMessageLoop (100);
         EXPECT_TRUE (results.empty());
         EXPECT_TRUE (modal.isVisible());
 
@@ -795,9 +761,9 @@ namespace
         present (config);
         const auto tab = debugRects()[3];
 
-        modal.mouseMove (mouseEventAt (modal, { tab.getX() - 4, tab.getCentreY() }, {}));
+        window.move (window.getLocalPoint (&modal, juce::Point<int> (tab.getX() - 4, tab.getCentreY())).toFloat());
         EXPECT_EQ (modal.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
-        modal.mouseMove (mouseEventAt (modal, { 100, 150 }, {}));
+        window.move (window.getLocalPoint (&modal, juce::Point<int> (100, 150)).toFloat());
         EXPECT_EQ (modal.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
     }
 

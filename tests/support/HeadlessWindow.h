@@ -55,7 +55,8 @@ namespace HeadlessTest
         return image;
     }
 
-    /** A peer that keeps its bounds and does nothing else. */
+    /** A peer that keeps its bounds and whether it is minimised, and does nothing else. A
+        minimised window hides what it holds without telling it, as the platform does. */
     class HeadlessPeer : public juce::ComponentPeer
     {
     public:
@@ -71,8 +72,8 @@ namespace HeadlessTest
         juce::Rectangle<int> getBounds() const override { return peerBounds; }
         juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + peerBounds.getPosition().toFloat(); }
         juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - peerBounds.getPosition().toFloat(); }
-        void setMinimised (bool) override {}
-        bool isMinimised() const override { return false; }
+        void setMinimised (bool shouldBeMinimised) override { minimised = shouldBeMinimised; }
+        bool isMinimised() const override { return minimised; }
         void setFullScreen (bool) override {}
         bool isFullScreen() const override { return false; }
         void setIcon (const juce::Image&) override {}
@@ -92,6 +93,7 @@ namespace HeadlessTest
 
     private:
         juce::Rectangle<int> peerBounds;
+        bool minimised = false;
     };
 
     /** A visible top-level component on the desktop with a headless peer. Pointer positions

@@ -7,7 +7,7 @@
 #include "editor/PluginHeader.h"
 #include "editor/look/CustomLookAndFeel.h"
 #include "editor/look/Theme.h"
-#include "tests/editor/HeaderTestSupport.h"
+#include "tests/support/HeadlessWindow.h"
 
 #include <BinaryData.h>
 
@@ -47,14 +47,6 @@ namespace
         { "no logo, update dot", false, true },
     };
 
-    juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &c, &c, now, pos, now, 1, false };
-    }
-
     /** The middle of the link's ink: the last but one debug rectangle without a dot. */
     juce::Point<float> linkCentre (const PluginHeader& header)
     {
@@ -65,24 +57,25 @@ namespace
 
     juce::Image drawHeader (const State& state, int width, int height, CustomLookAndFeel& lf)
     {
-        // In a window of its own, so that it is showing and its dot blinks with the message loop.
-        HeaderTestSupport::ShowingWindow window (width, height);
         PluginHeader header = state.logo ? PluginHeader() : PluginHeader (juce::Image());
         header.setLookAndFeel (&lf);
         header.setBounds (0, 0, width, height);
-        window.addAndMakeVisible (header);
+
+        // In a window of its own, so that it is showing, its dot blinks with the message loop
+        // and the pointer reaches it as a user's would.
+        HeadlessTest::HeadlessWindow window (header);
 
         const auto logoCentre = juce::Point<float> (0.5f, 0.5f) * (float) height;
         if (state.pointer == Pointer::link)
-            header.mouseMove (eventAt (header, linkCentre (header), {}));
+            window.move (linkCentre (header));
         if (state.pointer == Pointer::logo || state.pointer == Pointer::logoPressed)
-            header.mouseMove (eventAt (header, logoCentre, {}));
+            window.move (logoCentre);
         if (state.pointer == Pointer::logoPressed)
-            header.mouseDown (eventAt (header, logoCentre, juce::ModifierKeys::leftButtonModifier));
+            window.press (logoCentre);
 
         header.setUpdateAvailable (state.update);
         if (state.dotDark)
-            HeaderTestSupport::runMessageLoop (750); // one toggle, at 500 ms
+            HeadlessTest::runMessageLoop (750); // one toggle, at 500 ms
         header.setEnabled (! state.disabled);
 
         juce::Image image (juce::Image::ARGB, width, height, true);
