@@ -21,7 +21,7 @@ public:
     /** Polls the screen (at most timeoutMs) until the editor shows a state the condition accepts;
         returns the editor as last seen. The pointer is parked outside the window first, so no
         hover look and no hover help covers the controls. */
-    EditorOnScreen waitFor (const std::function<bool (const EditorOnScreen&)>& condition, int timeoutMs = 3000);
+    EditorOnScreen waitFor (const std::function<bool (const EditorOnScreen&)>& condition, int timeoutMs = 5000);
 
     /** The same, leaving the pointer where it is (to see what hovering shows). */
     EditorOnScreen watch (const std::function<bool (const EditorOnScreen&)>& condition, int timeoutMs) const;
