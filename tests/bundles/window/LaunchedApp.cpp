@@ -1,0 +1,41 @@
+#include "LaunchedApp.h"
+
+#include <csignal>
+
+namespace
+{
+    const char* pidFileName = ".launched-pid";
+}
+
+LaunchedApp::LaunchedApp (const juce::StringArray& command)
+{
+    home.getFile().createDirectory();
+
+    // The shell notes its process id and becomes the program; its output goes nowhere, so no
+    // pipe fills up and stalls it.
+    juce::StringArray line { "sh", "-c", "echo $$ > \"$0\" && exec \"$@\"", home.getFile().getChildFile (pidFileName).getFullPathName(),
+                             "env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME",
+                             "HOME=" + home.getFile().getFullPathName(), "VEXO1_UPDATE_CHECK=off" };
+    line.addArray (command);
+    process.start (line, 0);
+}
+
+LaunchedApp::~LaunchedApp()
+{
+    if (process.isRunning())
+    {
+        const int pid = home.getFile().getChildFile (pidFileName).loadFileAsString().trim().getIntValue();
+        if (pid > 0)
+            ::kill (pid, SIGTERM);
+
+        if (! process.waitForProcessToFinish (2000))
+            process.kill();
+    }
+
+    home.getFile().deleteRecursively();
+}
+
+bool LaunchedApp::waitForExit (int timeoutMs)
+{
+    return process.waitForProcessToFinish (timeoutMs);
+}
