@@ -22,7 +22,9 @@ namespace
     }
 }
 
-EditorComponent::EditorComponent (VexoAudioProcessor& p)
+EditorComponent::EditorComponent (VexoAudioProcessor& p) : EditorComponent (p, UpdateChecker::Config::fromBuildSettings()) {}
+
+EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config updateCheckConfig)
     : juce::AudioProcessorEditor (p),
       processor (p),
       modeSelector (p.getValueTreeState()),
@@ -35,7 +37,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
       editorGone (std::make_shared<std::atomic<bool>> (false)),
       history (p.getValueTreeState()),
       hub (hubModal),
-      updateChecker (UpdateChecker::Config::fromBuildSettings(), editorGone)
+      updateChecker (std::move (updateCheckConfig), editorGone)
 {
     setLookAndFeel (&lookAndFeel);
     setSize (editorWidth, editorHeight);
