@@ -1,0 +1,92 @@
+// The editor's keyboard shortcuts, delivered as the platform layer delivers a key: to the focused
+// editor through its window. Each case starts from two field edits (Full -> Mono -> Stereo).
+
+#include "EditorTestSupport.h"
+
+using EditorTest::Harness;
+namespace P = VexoParameters;
+
+namespace
+{
+    enum class Start
+    {
+        empty,     // a new editor
+        twoEdits,  // field 0 -> 1 -> 2
+        oneUndone, // the same, then one undo
+    };
+
+    struct Case
+    {
+        const char* name;
+        Start start;
+        int keyCode;
+        int modifiers;
+        bool used;
+        int field;
+        float amount;
+        bool undo, redo;
+    };
+
+    constexpr int ctrl = juce::ModifierKeys::commandModifier;
+    constexpr int shift = juce::ModifierKeys::shiftModifier;
+    constexpr int alt = juce::ModifierKeys::altModifier;
+
+    const Case cases[] = {
+        { "Ctrl-Z undoes", Start::twoEdits, 'z', ctrl, true, 1, 0.4f, true, true },
+        { "Ctrl-Z, upper-case key code", Start::twoEdits, 'Z', ctrl, true, 1, 0.4f, true, true },
+        { "Ctrl-Shift-Z redoes", Start::oneUndone, 'Z', ctrl | shift, true, 2, 0.4f, true, false },
+        { "Ctrl-Y redoes", Start::oneUndone, 'y', ctrl, true, 2, 0.4f, true, false },
+        { "Ctrl-I restores the defaults", Start::twoEdits, 'i', ctrl, true, 0, 0.0f, true, false },
+        { "Ctrl-Alt-Z still undoes", Start::twoEdits, 'z', ctrl | alt, true, 1, 0.4f, true, true },
+        { "Z alone is not ours", Start::twoEdits, 'z', 0, false, 2, 0.4f, true, false },
+        { "Shift-Z is not ours", Start::oneUndone, 'Z', shift, false, 1, 0.4f, true, true },
+        { "Y alone is not ours", Start::oneUndone, 'y', 0, false, 1, 0.4f, true, true },
+        { "I alone is not ours", Start::twoEdits, 'i', 0, false, 2, 0.4f, true, false },
+        { "Ctrl-Q is not ours", Start::twoEdits, 'q', ctrl, false, 2, 0.4f, true, false },
+        { "Ctrl-Z with an empty history", Start::empty, 'z', ctrl, true, 0, 0.4f, false, false },
+        { "Ctrl-Y with nothing to redo", Start::twoEdits, 'y', ctrl, true, 2, 0.4f, true, false },
+        { "Ctrl-Shift-Z with nothing to redo", Start::empty, 'z', ctrl | shift, true, 0, 0.4f, false, false },
+    };
+}
+
+TEST (EditorShortcuts, KeysReachTheFocusedEditorAndDoWhatTheyName)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Harness h ([] (Harness& before) { EditorTest::hostSet (before.processor, P::amount, 0.4f); });
+        ASSERT_TRUE (h.editor->hasKeyboardFocus (false));
+
+        if (c.start != Start::empty)
+        {
+            h.clickFieldCell (1);
+            h.clickFieldCell (2);
+        }
+        if (c.start == Start::oneUndone)
+            h.clickOn (h.undoButton());
+        h.editor->grabKeyboardFocus();
+
+        EXPECT_EQ (h.key (c.keyCode, juce::ModifierKeys (c.modifiers)), c.used);
+        EXPECT_EQ ((int) h.value (P::field), c.field);
+        EXPECT_EQ (h.fieldSelector().getSelectedIndex(), c.field);
+        EXPECT_NEAR (h.value (P::amount), c.amount, 1.0e-6f);
+        EXPECT_EQ (h.undoButton().isEnabled(), c.undo);
+        EXPECT_EQ (h.redoButton().isEnabled(), c.redo);
+    }
+}
+
+TEST (EditorShortcuts, AfterTheHubClosesTheKeysWorkAgain)
+{
+    Harness h;
+    h.clickFieldCell (2);
+    h.editor->grabKeyboardFocus();
+    h.editor->showPluginHub (PluginHub::aboutPage);
+    ASSERT_TRUE (h.hub().isVisible());
+
+    EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (h.hub().isVisible());
+    EXPECT_EQ ((int) h.value (P::field), 2);
+
+    EXPECT_TRUE (h.ctrl ('z'));
+    EXPECT_EQ ((int) h.value (P::field), 0);
+}
