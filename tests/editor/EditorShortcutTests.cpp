@@ -77,16 +77,40 @@ TEST (EditorShortcuts, KeysReachTheFocusedEditorAndDoWhatTheyName)
 
 TEST (EditorShortcuts, AfterTheHubClosesTheKeysWorkAgain)
 {
-    Harness h;
-    h.clickFieldCell (2);
-    h.editor->grabKeyboardFocus();
-    h.editor->showPluginHub (PluginHub::aboutPage);
-    ASSERT_TRUE (h.hub().isVisible());
+    struct Case
+    {
+        const char* name;
+        bool byClick;
+        int page;
+    };
+    const Case cases[] = {
+        { "About, Escape", false, PluginHub::aboutPage },
+        { "Settings, Escape", false, PluginHub::settingsPage },
+        { "About, Done clicked", true, PluginHub::aboutPage },
+        { "Settings, Done clicked", true, PluginHub::settingsPage },
+    };
 
-    EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
-    EXPECT_FALSE (h.hub().isVisible());
-    EXPECT_EQ ((int) h.value (P::field), 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Harness h;
+        h.clickFieldCell (2);
+        h.editor->grabKeyboardFocus();
+        h.click (Harness::at (h.header(), { 18, 18 }));
+        h.editor->showPluginHub (c.page);
+        ASSERT_TRUE (h.hub().isVisible());
 
-    EXPECT_TRUE (h.ctrl ('z'));
-    EXPECT_EQ ((int) h.value (P::field), 0);
+        if (c.byClick)
+            h.clickOn (EditorTest::buttonWithText (h.hub(), "Done"));
+        else
+            EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
+        EXPECT_FALSE (h.hub().isVisible());
+        EXPECT_EQ ((int) h.value (P::field), 2);
+        h.loop (5);
+
+        EXPECT_TRUE (h.ctrl ('z'));
+        EXPECT_EQ ((int) h.value (P::field), 0);
+        EXPECT_TRUE (h.ctrlShift ('z'));
+        EXPECT_EQ ((int) h.value (P::field), 2);
+    }
 }

@@ -153,6 +153,7 @@ TEST (PluginHub, WithoutAnUpdateEveryRequestForTheUpdatePageShowsSettings)
 
 TEST (PluginHub, AnUpdateFoundWhileAboutIsOpenAddsItsTabInPlace)
 {
+    RecordingBrowser browser;
     LoopbackServer server (LoopbackServer::respond (200, newerWithDownload));
     Harness h (checkAgainst (server));
 
@@ -192,6 +193,10 @@ TEST (PluginHub, AnUpdateFoundWhileAboutIsOpenAddsItsTabInPlace)
     clickTab (h, 2);
     h.click (Harness::at (h.header(), dot));
     EXPECT_EQ (page (h), aboutText);
+
+    // Left from another tab, the Update page opened nothing.
+    EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (browser.opened (100).isEmpty());
 }
 
 TEST (PluginHub, DownloadOpensTheAddressOnlyWhenThereIsOne)
