@@ -3,6 +3,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <functional>
+
 using EditorTest::Harness;
 namespace P = VexoParameters;
 
@@ -112,5 +114,40 @@ TEST (EditorShortcuts, AfterTheHubClosesTheKeysWorkAgain)
         EXPECT_EQ ((int) h.value (P::field), 0);
         EXPECT_TRUE (h.ctrlShift ('z'));
         EXPECT_EQ ((int) h.value (P::field), 2);
+    }
+}
+
+TEST (EditorShortcuts, AClickAnywhereGivesTheEditorTheKeys)
+{
+    // As a host opens the window: nobody hands the editor the focus; the user's first click does.
+    struct Case
+    {
+        const char* name;
+        std::function<void (Harness&)> click;
+    };
+    const Case cases[] = {
+        { "a field cell", [] (Harness& h) { h.clickFieldCell (2); } },
+        { "the panel background", [] (Harness& h) {
+             h.clickFieldCell (2);
+             h.click ({ 304.0f, 150.0f });
+         } },
+        { "a knob drag", [] (Harness& h) {
+             h.clickFieldCell (2);
+             h.dragKnob (30.0f);
+             h.clickOn (h.undoButton());
+         } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Harness h;
+        juce::Component::unfocusAllComponents();
+        ASSERT_FALSE (h.editor->hasKeyboardFocus (true));
+
+        c.click (h);
+        EXPECT_TRUE (h.editor->hasKeyboardFocus (true));
+        EXPECT_TRUE (h.ctrl ('z'));
+        EXPECT_EQ ((int) h.value (P::field), 0);
     }
 }
