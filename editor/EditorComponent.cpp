@@ -22,7 +22,9 @@ namespace
     }
 }
 
-EditorComponent::EditorComponent (VexoAudioProcessor& p)
+EditorComponent::EditorComponent (VexoAudioProcessor& p) : EditorComponent (p, UpdateChecker::Config::fromBuildSettings()) {}
+
+EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config updateCheckConfig)
     : juce::AudioProcessorEditor (p),
       processor (p),
       modeSelector (p.getValueTreeState()),
@@ -35,7 +37,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
       editorGone (std::make_shared<std::atomic<bool>> (false)),
       history (p.getValueTreeState()),
       hub (hubModal),
-      updateChecker (UpdateChecker::Config::fromBuildSettings(), editorGone)
+      updateChecker (std::move (updateCheckConfig), editorGone)
 {
     setLookAndFeel (&lookAndFeel);
     setSize (editorWidth, editorHeight);
@@ -136,6 +138,8 @@ EditorComponent::~EditorComponent()
 //==============================================================================
 void EditorComponent::syncFromParameters()
 {
+    // A cell click shows its choice before the parameter's notice arrives, so a control is
+    // also refreshed when it shows something else than what was last pushed into it.
     const auto values = processor.readParameters();
     const int mode = values.soft > 0.0f ? 1 : 0;
     const auto& record = FactoryPresets::getPreset (values.preset);
@@ -145,17 +149,17 @@ void EditorComponent::syncFromParameters()
         presetSelector.setPreset (values.preset, record.name, record.description);
         displayedPreset = values.preset;
     }
-    if (mode != displayedMode)
+    if (mode != displayedMode || modeSelector.getSelectedIndex() != mode)
     {
         modeSelector.setSelectedIndex (mode);
         displayedMode = mode;
     }
-    if (values.field != displayedField)
+    if (values.field != displayedField || fieldSelector.getSelectedIndex() != values.field)
     {
         fieldSelector.setSelectedIndex (values.field);
         displayedField = values.field;
     }
-    if (values.range != displayedRange)
+    if (values.range != displayedRange || rangeSelector.getSelectedIndex() != values.range)
     {
         rangeSelector.setSelectedIndex (values.range);
         displayedRange = values.range;

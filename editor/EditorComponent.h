@@ -34,6 +34,10 @@ public:
     using Snapshot = EditHistory::Snapshot;
 
     explicit EditorComponent (VexoAudioProcessor&);
+
+    /** The same editor with its update check aimed elsewhere (another manifest, clock or
+        version); the plain constructor uses the build settings. */
+    EditorComponent (VexoAudioProcessor&, UpdateChecker::Config updateCheckConfig);
     ~EditorComponent() override;
 
     /** Pushes the current mode, preset, field and range into the controls. */

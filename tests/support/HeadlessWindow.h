@@ -83,8 +83,8 @@ namespace HeadlessTest
         bool setAlwaysOnTop (bool) override { return false; }
         void toFront (bool) override {}
         void toBehind (ComponentPeer*) override {}
-        bool isFocused() const override { return false; }
-        void grabFocus() override {}
+        bool isFocused() const override { return focused; }
+        void grabFocus() override { focused = true; }
         void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
         void repaint (const juce::Rectangle<int>&) override {}
         void performAnyPendingRepaintsNow() override {}
@@ -94,6 +94,7 @@ namespace HeadlessTest
     private:
         juce::Rectangle<int> peerBounds;
         bool minimised = false;
+        bool focused = false; // a window takes the keyboard focus when a component asks for it
     };
 
     /** A visible top-level component on the desktop with a headless peer. Pointer positions

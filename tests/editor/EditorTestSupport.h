@@ -1,0 +1,221 @@
+#pragma once
+
+// The whole editor on a headless window, driven as a user drives it: clicks and drags through the
+// window's peer, keys through the peer to the focused component, the message loop run between
+// them. The controls are found among the editor's children by their type, and read through
+// their public getters only.
+
+#include "HeadlessWindow.h"
+#include "SelectorProbes.h"
+#include "tests/support/LookTestImages.h"
+
+#include "FactoryPresets.h"
+#include "PluginProcessor.h"
+#include "editor/AmountKnob.h"
+#include "editor/EditorComponent.h"
+#include "editor/FocusSelector.h"
+#include "editor/HoverInfoPanel.h"
+#include "editor/ModeSelector.h"
+#include "editor/PluginHeader.h"
+#include "editor/PresetSelector.h"
+#include "editor/SelectorCells.h"
+#include "hub/EmbeddedModal.h"
+#include "processor/ParameterLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace EditorTest
+{
+    /** HOME pointed at a fresh temporary folder for the life of the object, so the editor's data
+        folder (and its settings file) is the test's own. */
+    struct TemporaryHome
+    {
+        TemporaryHome() : oldHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+        {
+            folder.createDirectory();
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~TemporaryHome()
+        {
+            setenv ("HOME", oldHome.toRawUTF8(), 1);
+            folder.deleteRecursively();
+        }
+
+        juce::File settingsFile() const { return folder.getChildFile (".config/KELMAR/Vexo1/settings.json"); }
+
+        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("vexo-editor-home", "", false) };
+        juce::String oldHome;
+    };
+
+    /** The n-th child of the type, in the parent's child order. */
+    template <typename Type>
+    Type& child (juce::Component& parent, int nth = 0)
+    {
+        for (auto* c : parent.getChildren())
+            if (auto* typed = dynamic_cast<Type*> (c))
+                if (nth-- == 0)
+                    return *typed;
+        throw std::runtime_error ("no such child");
+    }
+
+    inline juce::TextButton& buttonWithText (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* c : parent.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (c))
+                if (button->getButtonText() == text)
+                    return *button;
+        throw std::runtime_error ("no such button");
+    }
+
+    /** The plain value of a parameter. */
+    inline float plain (VexoAudioProcessor& p, const char* id)
+    {
+        auto* parameter = p.getValueTreeState().getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
+
+    /** A write as a host makes it (automation, a generic view): a gesture around the new value. */
+    inline void hostSet (VexoAudioProcessor& p, const char* id, float plainValue)
+    {
+        auto* parameter = p.getValueTreeState().getParameter (id);
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        parameter->endChangeGesture();
+    }
+
+    /** A state blob from another processor with these plain values. */
+    inline juce::MemoryBlock stateWith (float amount, int mode, int preset, int field, int range)
+    {
+        VexoAudioProcessor other;
+        hostSet (other, VexoParameters::amount, amount);
+        hostSet (other, VexoParameters::mode, (float) mode);
+        hostSet (other, VexoParameters::preset, (float) preset);
+        hostSet (other, VexoParameters::field, (float) field);
+        hostSet (other, VexoParameters::range, (float) range);
+        juce::MemoryBlock blob;
+        other.getStateInformation (blob);
+        return blob;
+    }
+
+    /** A processor, its editor on a headless window with the keyboard focus, and the data folder
+        in a temporary home. The home is made first and left last. */
+    class Harness
+    {
+    public:
+        Harness() { open (std::make_unique<EditorComponent> (processor)); }
+        explicit Harness (UpdateChecker::Config config) { open (std::make_unique<EditorComponent> (processor, config)); }
+
+        /** For a processor or a settings file set up before the editor opens. */
+        explicit Harness (const std::function<void (Harness&)>& before)
+        {
+            before (*this);
+            open (std::make_unique<EditorComponent> (processor));
+        }
+
+        ~Harness()
+        {
+            // As a host closes the window: the editor goes, then its window.
+            editor.reset();
+            window.reset();
+            HeadlessTest::runMessageLoop (5);
+        }
+
+        //==============================================================================
+        PluginHeader& header() { return child<PluginHeader> (*editor); }
+        PresetSelector& presetSelector() { return child<PresetSelector> (*editor); }
+        ModeSelector& modeSelector() { return child<ModeSelector> (*editor); }
+        FocusSelector& fieldSelector() { return child<FocusSelector> (*editor, 0); }
+        FocusSelector& rangeSelector() { return child<FocusSelector> (*editor, 1); }
+        AmountKnob& amountKnob() { return child<AmountKnob> (*editor); }
+        juce::Slider& amountSlider() { return child<juce::Slider> (amountKnob()); }
+        juce::TextButton& initButton() { return buttonWithText (*editor, "Init"); }
+        juce::TextButton& undoButton() { return buttonWithText (*editor, "Undo"); }
+        juce::TextButton& redoButton() { return buttonWithText (*editor, "Redo"); }
+        EmbeddedModal& hub() { return child<EmbeddedModal> (*editor); }
+        HoverInfoPanel& hoverPanel() { return child<HoverInfoPanel> (*editor); }
+
+        /** A point of a child in the editor's (and the window's) coordinates. */
+        static juce::Point<float> at (juce::Component& c, juce::Point<int> local)
+        {
+            return c.localPointToGlobal (local).toFloat() - c.getTopLevelComponent()->getScreenPosition().toFloat();
+        }
+        static juce::Point<float> centreOf (juce::Component& c) { return at (c, c.getLocalBounds().getCentre()); }
+
+        //==============================================================================
+        void click (juce::Point<float> p) { window->click (p); }
+        void clickOn (juce::Component& c) { click (centreOf (c)); }
+
+        /** A click in the middle of a cell of a row of count cells. */
+        void clickCell (juce::Component& selector, int index, int count)
+        {
+            const auto rows = SelectorCells::layoutRows (selector.getWidth(), selector.getHeight());
+            click (at (selector, SelectorCells::cellBounds (rows.cells, index, count).getCentre()));
+        }
+        void clickFieldCell (int index) { clickCell (fieldSelector(), index, 3); }
+        void clickRangeCell (int index) { clickCell (rangeSelector(), index, 4); }
+        void clickModeCell (int index) { clickCell (modeSelector(), index, 2); }
+        void clickPrevious() { clickOn (buttonWithText (presetSelector(), "<")); }
+        void clickNext() { clickOn (buttonWithText (presetSelector(), ">")); }
+
+        /** One drag of the knob, up by this many pixels (negative: down), in steps. */
+        void dragKnob (float up, int steps = 3)
+        {
+            const auto start = centreOf (amountSlider());
+            window->pause(); // a press of its own, not the second half of a double-click
+            window->move (start);
+            window->press (start);
+            for (int i = 1; i <= steps; ++i)
+                window->drag (start.translated (0.0f, -up * (float) i / (float) steps));
+            window->release (start.translated (0.0f, -up));
+        }
+
+        /** A key as the platform layer delivers it: to the focused component, up its parents. */
+        bool key (int keyCode, juce::ModifierKeys modifiers = {})
+        {
+            juce::ModifierKeys::currentModifiers = modifiers;
+            const auto used = window->getPeer()->handleKeyPress (juce::KeyPress (keyCode, modifiers, 0));
+            juce::ModifierKeys::currentModifiers = {};
+            return used;
+        }
+        /** Dispatches what is queued now, one message at a time; how many there were (at most
+            a thousand). */
+        static int dispatchPending()
+        {
+            int count = 0;
+            while (count < 1000 && juce::dispatchNextMessageOnSystemQueue (true))
+                ++count;
+            return count;
+        }
+
+        bool ctrl (int keyCode) { return key (keyCode, juce::ModifierKeys::commandModifier); }
+        bool ctrlShift (int keyCode)
+        {
+            return key (keyCode, juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier));
+        }
+
+        void loop (int ms = 20) { HeadlessTest::runMessageLoop (ms); }
+
+        juce::Image render() { return HeadlessTest::render (*editor); }
+
+        float value (const char* id) { return plain (processor, id); }
+
+        //==============================================================================
+        TemporaryHome home;
+        VexoAudioProcessor processor;
+        std::unique_ptr<EditorComponent> editor;
+        std::unique_ptr<HeadlessTest::HeadlessWindow> window;
+
+    private:
+        void open (std::unique_ptr<EditorComponent> e)
+        {
+            editor = std::move (e);
+            window = std::make_unique<HeadlessTest::HeadlessWindow> (*editor);
+            editor->grabKeyboardFocus();
+        }
+    };
+}
