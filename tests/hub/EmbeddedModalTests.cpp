@@ -380,6 +380,8 @@ namespace
         typeInto (*fields[2], "abc");
 
         EXPECT_EQ (fields[0]->getText(), "abc");
+        // Compared without the caret and focus outline, which only the focused field draws.
+        juce::Component::unfocusAllComponents();
         const auto secret = fields[0]->createComponentSnapshot (fields[0]->getLocalBounds());
         const auto stars = fields[1]->createComponentSnapshot (fields[1]->getLocalBounds());
         const auto plain = fields[2]->createComponentSnapshot (fields[2]->getLocalBounds());
