@@ -1,9 +1,22 @@
 #include "NetworkPool.h"
 
+namespace
+{
+    /** The framework keeps every thread's record in a static it makes on first use. Made here,
+        before the pool, it is destroyed after the pool at process exit; made first by one of the
+        pool's own threads, it would be gone while the pool still stops them. */
+    bool makeThreadRegistry()
+    {
+        juce::Thread::getCurrentThread();
+        return true;
+    }
+}
+
 juce::ThreadPool& getNetworkPool()
 {
     // Two threads for the whole process: enough for one update check per open editor to overlap
     // with another, and a bound on what a slow server can hold up.
+    [[maybe_unused]] static const bool registryFirst = makeThreadRegistry();
     static juce::ThreadPool pool (2);
     return pool;
 }
