@@ -394,6 +394,22 @@ TEST_F (HeaderTest, LogoAtTheEditorsSizeHasSmoothEdges)
     EXPECT_GT (partial, 40) << solid;
 }
 
+TEST_F (HeaderTest, KeepsOnlyTheReducedLogoOncePainted)
+{
+    // Holding the decoded 1500-pixel mark would keep it in the framework's image cache, and
+    // the cache's timer waking the process every two seconds, for as long as the editor is open.
+    const auto before = render (header);
+    juce::ImageCache::releaseUnusedImages();
+    const auto cacheKey = (juce::int64) (juce::pointer_sized_int) BinaryData::Vexo1Logo_png;
+    EXPECT_FALSE (juce::ImageCache::getFromHashCode (cacheKey).isValid());
+
+    // The next frame draws the same mark from the reduced copy.
+    const auto after = render (header);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ (after.getPixelAt (x, y), before.getPixelAt (x, y)) << x << ", " << y;
+}
+
 TEST_F (HeaderTest, DotThatWouldEndBeyondTheEdgeIsNotThere)
 {
     const auto link = measureVisualText (CustomLookAndFeel::makeMonoFont (linkHeight, false), linkText);
