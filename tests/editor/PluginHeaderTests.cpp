@@ -584,11 +584,12 @@ TEST_F (BlinkTest, DotBlinksHalfASecondOnAndOff)
     header.setUpdateAvailable (true);
     expectColourNear (dotPixel (header), juce::Colour (0xFFD32F2F), 3);
 
-    // Timers never fire early; on a busy machine they may fire late, so only the lower bound
-    // of each phase is strict.
+    // The framework's timer thread counts a new timer down from its own last wake-up, so the
+    // first phase can end up to 100 ms early; on a busy machine any phase may end late, so only
+    // the lower bound of each is strict.
     const auto changes = watchDot (2700);
     ASSERT_GE (changes.size(), 2u);
-    EXPECT_GE (changes[0], 450.0);
+    EXPECT_GE (changes[0], 400.0);
     for (size_t i = 1; i < changes.size(); ++i)
         EXPECT_GE (changes[i] - changes[i - 1], 400.0);
 
