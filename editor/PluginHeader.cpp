@@ -31,8 +31,12 @@ bool PluginHeader::PointerState::operator== (const PointerState& other) const no
 }
 
 //==============================================================================
-PluginHeader::PluginHeader() : PluginHeader (loadEmbeddedLogo())
+PluginHeader::PluginHeader() : PluginHeader (juce::Image())
 {
+    // The embedded mark is taken from the image cache only while the small copy that is drawn
+    // is made, never held: a held entry keeps the cache's timer waking the process every two
+    // seconds for as long as the editor is open, and keeps 9 MB of pixels for a 36-pixel mark.
+    logoIsEmbedded = true;
 }
 
 PluginHeader::PluginHeader (juce::Image logoImage)
@@ -97,13 +101,13 @@ PluginHeader::Layout PluginHeader::computeLayout() const
     Layout layout;
     // Title, gap and link are centred vertically as one block.
     layout.top = (h - (title.getHeight() + lh + titleToLinkGap)) / 2.0f;
-    layout.textX = logo.isValid() && h > 0.0f ? h + logoToTextGap : 0.0f;
+    layout.textX = hasLogo() && h > 0.0f ? h + logoToTextGap : 0.0f;
     layout.linkY = layout.top + title.getHeight() + titleToLinkGap;
 
     layout.titleInk = { layout.textX, layout.top, title.getWidth(), title.getHeight() };
     layout.linkInk = { layout.textX, layout.linkY, lw, lh };
 
-    if (logo.isValid())
+    if (hasLogo())
         layout.logoSquare = { 0.0f, 0.0f, juce::jmin (w, h), h };
 
     layout.linkBox = juce::Rectangle<float> (layout.textX - 6.0f, layout.linkY - 2.0f, lw + 12.0f, lh + 4.0f)
@@ -140,7 +144,7 @@ void PluginHeader::paint (juce::Graphics& g)
     const auto layout = computeLayout();
     const bool enabled = isEnabled();
 
-    if (logo.isValid())
+    if (hasLogo())
         paintLogo (g, enabled);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (enabled ? 0xE6 : 0x4C)));
@@ -176,6 +180,9 @@ void PluginHeader::paintLogo (juce::Graphics& g, bool enabled)
 
     const auto pixels = h * g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& image = reducedLogo (juce::roundToInt (pixels));
+    if (! image.isValid())
+        return;
+
     const auto placement = juce::RectanglePlacement (juce::RectanglePlacement::centred)
                                .getTransformToFit (image.getBounds().toFloat(), square);
 
@@ -204,7 +211,7 @@ const juce::Image& PluginHeader::reducedLogo (int side)
     // The renderer's resampling reads only the few source pixels around each sample, so a
     // 1500-pixel mark drawn at 36 would come out jagged. Halving step by step averages every
     // pixel; the last reduction, by less than two, is left to the drawing.
-    auto image = logo;
+    auto image = logoIsEmbedded ? loadEmbeddedLogo() : logo;
     while (juce::jmax (image.getWidth(), image.getHeight()) / 2 >= juce::jmax (1, side))
         image = image.rescaled (juce::jmax (1, image.getWidth() / 2), juce::jmax (1, image.getHeight() / 2),
                                 juce::Graphics::highResamplingQuality);
@@ -436,7 +443,7 @@ void PluginHeader::collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) 
     const auto layout = computeLayout();
     const auto h = getHeight();
 
-    if (logo.isValid() && h > 0)
+    if (hasLogo() && h > 0)
         rects.add ({ 0, 0, h, h });
 
     rects.add (layout.titleInk.toNearestInt());

@@ -78,10 +78,12 @@ private:
     void stopBlinking();
     void timerCallback() override;
 
+    bool hasLogo() const noexcept { return logoIsEmbedded || logo.isValid(); }
     void paintLogo (juce::Graphics&, bool enabled);
     const juce::Image& reducedLogo (int side);
 
-    juce::Image logo;
+    juce::Image logo; // a mark given by the caller; the embedded one is fetched when needed
+    bool logoIsEmbedded = false;
     juce::Image logoReduced; // the logo at about the size it is drawn, made on first paint
     int logoReducedSide = 0; // the side, in physical pixels, it was made for
     juce::String titleText, linkText, versionText, linkTooltip;

@@ -386,6 +386,22 @@ TEST_F (HeaderTest, LogoAtTheEditorsSizeHasSmoothEdges)
     EXPECT_GT (partial, 40) << solid;
 }
 
+TEST_F (HeaderTest, KeepsOnlyTheReducedLogoOncePainted)
+{
+    // Holding the decoded 1500-pixel mark would keep it in the framework's image cache, and
+    // the cache's timer waking the process every two seconds, for as long as the editor is open.
+    const auto before = render (header);
+    juce::ImageCache::releaseUnusedImages();
+    const auto cacheKey = (juce::int64) (juce::pointer_sized_int) BinaryData::Vexo1Logo_png;
+    EXPECT_FALSE (juce::ImageCache::getFromHashCode (cacheKey).isValid());
+
+    // The next frame draws the same mark from the reduced copy.
+    const auto after = render (header);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ (after.getPixelAt (x, y), before.getPixelAt (x, y)) << x << ", " << y;
+}
+
 TEST_F (HeaderTest, DotThatWouldEndBeyondTheEdgeIsNotThere)
 {
     const auto link = measureVisualText (CustomLookAndFeel::makeMonoFont (linkHeight, false), linkText);
@@ -557,11 +573,12 @@ TEST_F (BlinkTest, DotBlinksHalfASecondOnAndOff)
     header.setUpdateAvailable (true);
     expectColourNear (dotPixel (header), juce::Colour (0xFFD32F2F), 3);
 
-    // Timers never fire early; on a busy machine they may fire late, so only the lower bound
-    // of each phase is strict.
+    // The framework's timer thread counts a new timer down from its own last wake-up, so the
+    // first phase can end up to 100 ms early; on a busy machine any phase may end late, so only
+    // the lower bound of each is strict.
     const auto changes = watchDot (2700);
     ASSERT_GE (changes.size(), 2u);
-    EXPECT_GE (changes[0], 450.0);
+    EXPECT_GE (changes[0], 400.0);
     for (size_t i = 1; i < changes.size(); ++i)
         EXPECT_GE (changes[i] - changes[i - 1], 400.0);
 
