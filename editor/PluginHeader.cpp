@@ -41,7 +41,7 @@ PluginHeader::PluginHeader() : PluginHeader (juce::Image())
 
 PluginHeader::PluginHeader (juce::Image logoImage)
     : logo (std::move (logoImage)),
-      titleText ("Vexo1"),
+      titleText (ProductInfo::productName),
       // The address and the version come from the build settings, so nothing here spells them.
       versionText (ProductInfo::versionText),
       linkUrl (ProductInfo::vendorSite),

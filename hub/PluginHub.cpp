@@ -1,6 +1,7 @@
 #include "PluginHub.h"
 
 #include "TooltipSettingControl.h"
+#include "ProductInfo.h"
 
 namespace
 {
@@ -66,7 +67,7 @@ EmbeddedModal::Config PluginHub::makeHubConfig (int requested)
     const bool updateKnown = state.updateAvailable;
 
     EmbeddedModal::Config config;
-    config.title = "Vexo1";
+    config.title = ProductInfo::productName;
     config.tabs = hubHeaderTabs (updateKnown);
     config.activeTab = tabOfPage (page, updateKnown);
     config.onTabSelected = [this, updateKnown] (int tab) { setHubTab (pageOfTab (tab, updateKnown)); };
@@ -76,7 +77,7 @@ EmbeddedModal::Config PluginHub::makeHubConfig (int requested)
     switch (page)
     {
         case updatePage:
-            config.message = "A newer version of Vexo1 is available.";
+            config.message = juce::String ("A newer version of ") + ProductInfo::productName + " is available.";
             config.buttons.add ({ "Download", 1, true });
             config.defaultButtonId = 1;
             config.cancelButtonId = 1;

@@ -100,7 +100,7 @@ TEST (PluginHub, TheLogoOpensSettingsWithTwoTabsAndTheTabsSwitchPages)
 
     clickLogo (h);
     ASSERT_TRUE (h.hub().isVisible());
-    EXPECT_EQ (h.hub().getConfig().title, "Vexo1");
+    EXPECT_EQ (h.hub().getConfig().title, ProductInfo::productName);
     EXPECT_EQ (tabs (h), juce::StringArray ("Settings", "About"));
     EXPECT_EQ (activeTab (h), 0);
     EXPECT_EQ (page (h), settingsText);
@@ -243,8 +243,7 @@ TEST (PluginHub, AboutShowsTheVersionAfterExactlyTwoLineBreaks)
 
     EXPECT_EQ (message, aboutText + "\n\nVersion " + ProductInfo::versionText);
     EXPECT_EQ (message.fromFirstOccurrenceOf (aboutText, false, false), "\n\nVersion " + juce::String (ProductInfo::versionText));
-    EXPECT_EQ (juce::String (ProductInfo::versionText), "1.0.60 Beta");
-    EXPECT_TRUE (message.endsWith ("\n\nVersion 1.0.60 Beta"));
+    EXPECT_TRUE (message.endsWith ("\n\nVersion " + juce::String (ProductInfo::versionText)));
 }
 
 TEST (PluginHub, EscapeOnSettingsOrAboutClosesAndDoesNothingElse)

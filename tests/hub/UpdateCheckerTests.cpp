@@ -6,6 +6,7 @@
 #include "LoopbackServer.h"
 
 #include "hub/UpdateChecker.h"
+#include "ProductInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ namespace
         const auto start = juce::Time::getMillisecondCounter();
         checker.checkNow();
         EXPECT_TRUE (checker.isRunning());
-        EXPECT_TRUE (HubTestSupport::runLoopUntil ([&] { return ! checker.isRunning(); }, 20000));
+        EXPECT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 20000));
         outcome.elapsedMs = juce::Time::getMillisecondCounter() - start;
 
         outcome.done = checker.isDone();
@@ -262,7 +263,7 @@ TEST (UpdateChecker, MessageLoopKeepsRunningWhileACheckWaitsOnASlowServer)
     StallMeter meter;
     const auto start = juce::Time::getMillisecondCounter();
     checker.checkNow();
-    ASSERT_TRUE (HubTestSupport::runLoopUntil ([&] { return ! checker.isRunning(); }, 20000));
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 20000));
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_FALSE (checker.isDone());
@@ -367,7 +368,7 @@ TEST (UpdateChecker, RetriesAfter5To300SecondsThenStopsAfterSuccess)
 
     for (int attempt = 0; attempt < 70; ++attempt)
     {
-        ASSERT_TRUE (HubTestSupport::runLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
+        ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
         const auto delay = expectedDelays[juce::jmin (attempt, 8)];
 
         ASSERT_EQ (checker.getNextCheckMs(), *clock + delay * 1000) << "attempt " << attempt;
@@ -385,7 +386,7 @@ TEST (UpdateChecker, RetriesAfter5To300SecondsThenStopsAfterSuccess)
     }
 
     healthy = true;
-    ASSERT_TRUE (HubTestSupport::runLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
     EXPECT_TRUE (checker.isDone());
     EXPECT_EQ (checker.getFailureCount(), 0);
     EXPECT_TRUE (checker.isUpdateAvailable());
@@ -412,7 +413,7 @@ TEST (UpdateChecker, ChecksOnlyWhileShowingAndWithAVersionOfItsOwn)
     showing = true;
     hidden.checkNow();
     EXPECT_TRUE (hidden.isRunning());
-    ASSERT_TRUE (HubTestSupport::runLoopUntil ([&] { return ! hidden.isRunning(); }, 10000));
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! hidden.isRunning(); }, 10000));
     EXPECT_TRUE (hidden.isUpdateAvailable());
 
     auto config = configFor (server.url(), clock, 1000);
@@ -440,7 +441,7 @@ TEST (UpdateChecker, BuildSettingsGiveTheVendorManifestAndOurVersion)
     setenv ("VEXO1_UPDATE_CHECK", saved.toRawUTF8(), 1);
 
     EXPECT_EQ (config.manifestUrl, "https://kelmar.audio/content/plugins/Vexo1/manifest.json");
-    EXPECT_EQ (config.versionText, "1.0.60 Beta");
+    EXPECT_EQ (config.versionText, ProductInfo::versionText);
     EXPECT_EQ (config.connectTimeoutMs, 5000);
     EXPECT_EQ (config.readBudgetMs, 5000);
 }
@@ -458,8 +459,8 @@ TEST (UpdateChecker, ClosingTheOwnerMidRequestStopsTheTaskAndChangesNothing)
     checker->onStateChanged = [results] { ++*results; };
     checker->checkNow();
 
-    ASSERT_TRUE (HubTestSupport::runLoopUntil ([&] { return server.getRequestCount() == 1; }, 5000));
-    HubTestSupport::runLoopFor (300);
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return server.getRequestCount() == 1; }, 5000));
+    HubTestSupport::runMessageLoop (300);
     ASSERT_EQ (getNetworkPool().getNumJobs(), 1);
 
     const auto closedAt = juce::Time::getMillisecondCounter();
@@ -474,7 +475,7 @@ TEST (UpdateChecker, ClosingTheOwnerMidRequestStopsTheTaskAndChangesNothing)
     // The next owner starts over and asks again.
     UpdateChecker next (configFor (server.url(), clock, 300));
     next.checkNow();
-    ASSERT_TRUE (HubTestSupport::runLoopUntil ([&] { return ! next.isRunning(); }, 10000));
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! next.isRunning(); }, 10000));
     EXPECT_EQ (server.getRequestCount(), 2);
 }
 
@@ -490,7 +491,7 @@ TEST (UpdateChecker, DownloadOpensTheExactAddressInTheBrowser)
     EXPECT_FALSE (checker.openDownload());
 
     checker.checkNow();
-    ASSERT_TRUE (HubTestSupport::runLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
     // A blank inside the address makes it unusable: found nothing, but the update is known.
     EXPECT_TRUE (checker.isUpdateAvailable());
     EXPECT_EQ (checker.getDownloadUrl(), "");
@@ -515,7 +516,7 @@ TEST (UpdateChecker, DownloadButtonOpensTheManifestsAddress)
     UpdateChecker checker (configFor (server.url(), clock, 1000));
 
     checker.checkNow();
-    ASSERT_TRUE (HubTestSupport::runLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
     EXPECT_TRUE (checker.openDownload());
     EXPECT_EQ (browser.opened (5000), juce::StringArray ({ "https://www.kelmar.audio/get?v=1.0.61&os=linux" }));
 }

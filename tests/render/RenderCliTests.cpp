@@ -118,6 +118,7 @@ TEST_F (RenderCli, FailsWithOneLineAndLeavesNoOutput)
     writeAudio (folder.getChildFile ("three.wav"), 3, 48000.0, 100, 16, tone);
     writeAudio (folder.getChildFile ("slow.wav"), 2, 4000.0, 100, 16, tone);
     const auto before = filesInFolder();
+    const auto notOurs = "not a " + juce::String (ProductInfo::productName) + " state blob";
 
     struct Row
     {
@@ -142,7 +143,7 @@ TEST_F (RenderCli, FailsWithOneLineAndLeavesNoOutput)
         { "slow.wav -o out.wav", 1, "sample rate 4000 Hz is outside 8000..384000 Hz" },
         { "stereo.wav -o out.flac --bits 32", 1, "FLAC file cannot store 32-bit float samples; use --bits 16 or 24" },
         { "stereo.wav -o out.wav --mono-out", 1, "--mono-out needs a mono input" },
-        { "stereo.wav -o out.wav --state junk.state", 1, "not a Vexo1 state blob" },
+        { "stereo.wav -o out.wav --state junk.state", 1, notOurs.toRawUTF8() },
         { "stereo.wav -o out.wav --state none.state", 1, "cannot read state none.state" },
         { "stereo.wav", 2, "no output" },
     };

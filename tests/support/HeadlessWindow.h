@@ -60,7 +60,7 @@ namespace HeadlessTest
     class HeadlessPeer : public juce::ComponentPeer
     {
     public:
-        HeadlessPeer (juce::Component& windowComponent, int flags) : ComponentPeer (windowComponent, flags) {}
+        HeadlessPeer (juce::Component& windowComponent, int styleFlags) : ComponentPeer (windowComponent, styleFlags) {}
 
         using ComponentPeer::globalToLocal;
         using ComponentPeer::localToGlobal;

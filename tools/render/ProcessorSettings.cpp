@@ -3,6 +3,7 @@
 #include "FactoryPresets.h"
 #include "PendingFile.h"
 #include "PluginProcessor.h"
+#include "ProductInfo.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ namespace
             processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
         if (processor.getStateRestoredCount() == before)
-            return "cannot use state " + path + ": not a Vexo1 state blob";
+            return "cannot use state " + path + ": not a " + ProductInfo::productName + " state blob";
         return {};
     }
 }

@@ -226,7 +226,7 @@ juce::String RenderOptions::getUsage()
 {
     return "usage: vexo1-render [options] [INPUT] -o OUTPUT\n"
            "\n"
-           "Renders INPUT (WAV, AIFF or FLAC) through the Vexo1 processor block by block.\n"
+           "Renders INPUT (WAV, AIFF or FLAC) through the plug-in's own processor block by block.\n"
            "Without INPUT it renders the built-in demo: 16 bars at 124 BPM, the amount rising\n"
            "from 0 to 1 over the last 8 bars.\n"
            "\n"
@@ -243,7 +243,7 @@ juce::String RenderOptions::getUsage()
            "      --block N          block size in samples (default 512)\n"
            "      --tail             append the effect's 1.4 s tail\n"
            "      --mono-out         keep a mono input mono (default: mono in, stereo out)\n"
-           "      --state FILE       load a Vexo1 state blob first (options given here win)\n"
+           "      --state FILE       load a state blob saved by a host first (options given here win)\n"
            "      --save-state FILE  write the state after rendering (without -o: only the state)\n"
            "      --png FILE         a spectrogram of the output with the amount drawn over it\n"
            "      --list-presets     the factory presets with their descriptions and suggestions\n"
