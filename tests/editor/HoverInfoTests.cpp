@@ -191,7 +191,9 @@ TEST (HoverInfoPanelWrap, GreedyLinesNeverExceedTheWrapWidth)
         EXPECT_LE (bodyWidth (lines[i]), 256.0f) << lines[i];
         // The next line's first word would not have fitted on this one.
         if (i + 1 < lines.size())
+        {
             EXPECT_GT (bodyWidth (lines[i] + " " + lines[i + 1].upToFirstOccurrenceOf (" ", false, false)), 256.0f) << lines[i];
+        }
     }
     EXPECT_EQ (panel.getWidth(), juce::roundToInt (widest) + 24);
 }

@@ -11,6 +11,7 @@
 #include <BinaryData.h>
 
 #include "ProductInfo.h"
+#include "RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -101,51 +102,6 @@ namespace
         ink and the link's ink are its first debug rectangles). */
     juce::Point<float> linkPoint (const PluginHeader& header) { return debugRects (header)[2].toFloat().getCentre(); }
     juce::Point<float> logoPoint (const PluginHeader& header) { return juce::Point<float> (0.5f, 0.5f) * (float) header.getHeight(); }
-
-    //==============================================================================
-    /** An xdg-open first on PATH that writes the address it was asked to open into a file, so a
-        click on the link goes all the way to the browser launch without opening a browser. */
-    class RecordingBrowser
-    {
-    public:
-        RecordingBrowser()
-        {
-            bin.createDirectory();
-            const auto script = bin.getChildFile ("xdg-open");
-            script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.getFullPathName() + "'\n",
-                                    false, false, "\n"); // a shell script: no carriage returns
-            script.setExecutePermission (true);
-
-            oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-            ::setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-        }
-
-        ~RecordingBrowser()
-        {
-            ::setenv ("PATH", oldPath.toRawUTF8(), 1);
-            bin.deleteRecursively();
-        }
-
-        /** The addresses opened so far, waiting up to a few seconds for at least `expected`. */
-        juce::StringArray opened (int expected)
-        {
-            juce::StringArray lines;
-            for (int i = 0; i < 100; ++i)
-            {
-                lines = juce::StringArray::fromLines (record.loadFileAsString().trimEnd());
-                lines.removeEmptyStrings();
-                if (lines.size() >= expected)
-                    break;
-                juce::Thread::sleep (50);
-            }
-            return lines;
-        }
-
-    private:
-        juce::File bin { juce::File::createTempFile ("vexo-browser") };
-        juce::File record { bin.getChildFile ("opened.txt") };
-        juce::String oldPath;
-    };
 
     //==============================================================================
     struct HeaderTest : testing::Test
@@ -466,7 +422,7 @@ TEST_F (HeaderTest, MenuAndLinkFireOnPressAndReleaseInTheirOwnZone)
 
     // The browser starts in the background; give a wrongly opened address time to show up too.
     juce::Thread::sleep (300);
-    const auto opened = browser.opened (expectedLinks);
+    const auto opened = browser.opened (5000, expectedLinks);
     ASSERT_EQ (opened.size(), expectedLinks);
     EXPECT_EQ (opened[0], juce::String (ProductInfo::vendorSite));
 }

@@ -9,6 +9,7 @@
 #include "ProductInfo.h"
 #include "editor/look/Theme.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -20,40 +21,6 @@ using LookTestImages::over;
 
 namespace
 {
-    /** Puts a recording xdg-open first on PATH for the life of the object. */
-    struct RecordingBrowser
-    {
-        RecordingBrowser()
-        {
-            auto script = folder.getChildFile ("xdg-open");
-            script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
-            script.setExecutePermission (true);
-
-            oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-            setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-        }
-
-        ~RecordingBrowser() { setenv ("PATH", oldPath.toRawUTF8(), 1); }
-
-        /** The addresses opened so far, after giving a launch time to arrive. */
-        juce::StringArray opened (int waitMs)
-        {
-            for (int waited = 0; ! log.existsAsFile() && waited < waitMs; waited += 10)
-                juce::Thread::sleep (10);
-
-            juce::Thread::sleep (50);
-            juce::StringArray lines;
-            lines.addLines (log.loadFileAsString());
-            lines.removeEmptyStrings();
-            return lines;
-        }
-
-        HubTestSupport::TemporaryFolder temporary;
-        juce::File folder { temporary.folder };
-        juce::File log { folder.getChildFile ("opened.txt") };
-        juce::String oldPath;
-    };
-
     /** The update check aimed at a manifest served here. */
     UpdateChecker::Config checkAgainst (const LoopbackServer& server, int budgetMs = 2000)
     {

@@ -7,6 +7,7 @@
 
 #include "hub/UpdateChecker.h"
 #include "ProductInfo.h"
+#include "RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -99,44 +100,6 @@ namespace
 
         double last = 0;
         double longestGapMs = 0;
-    };
-
-    //==============================================================================
-    /** Puts a recording xdg-open first on PATH for the life of the object. */
-    struct RecordingBrowser
-    {
-        RecordingBrowser()
-        {
-            auto script = folder.getChildFile ("xdg-open");
-            script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
-            script.setExecutePermission (true);
-
-            oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-            setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-        }
-
-        ~RecordingBrowser()
-        {
-            setenv ("PATH", oldPath.toRawUTF8(), 1);
-        }
-
-        /** The addresses opened so far, after giving a launch time to arrive. */
-        juce::StringArray opened (int waitMs)
-        {
-            for (int waited = 0; ! log.existsAsFile() && waited < waitMs; waited += 10)
-                juce::Thread::sleep (10);
-
-            juce::Thread::sleep (50);
-            juce::StringArray lines;
-            lines.addLines (log.loadFileAsString());
-            lines.removeEmptyStrings();
-            return lines;
-        }
-
-        HubTestSupport::TemporaryFolder temporary;
-        juce::File folder { temporary.folder };
-        juce::File log { folder.getChildFile ("opened.txt") };
-        juce::String oldPath;
     };
 }
 

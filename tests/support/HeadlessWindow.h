@@ -60,7 +60,7 @@ namespace HeadlessTest
     class HeadlessPeer : public juce::ComponentPeer
     {
     public:
-        HeadlessPeer (juce::Component& windowComponent, int styleFlags) : ComponentPeer (windowComponent, styleFlags) {}
+        HeadlessPeer (juce::Component& windowComponent, int peerStyleFlags) : ComponentPeer (windowComponent, peerStyleFlags) {}
 
         using ComponentPeer::globalToLocal;
         using ComponentPeer::localToGlobal;
@@ -164,17 +164,17 @@ namespace HeadlessTest
             return t;
         }
 
-        void send (juce::Point<float> p, int flags)
+        void send (juce::Point<float> p, int modifierFlags)
         {
             time += 10;
             clock() = juce::jmax (clock(), time);
 
             // The platform layer updates the keyboard modifiers before it reports the mouse;
             // the mouse source reads Alt, Shift and the rest from there.
-            juce::ModifierKeys::currentModifiers = juce::ModifierKeys (flags);
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys (modifierFlags);
 
             if (auto* peer = getPeer())
-                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, juce::ModifierKeys (flags),
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, juce::ModifierKeys (modifierFlags),
                                         juce::MouseInputSource::defaultPressure,
                                         juce::MouseInputSource::defaultOrientation, time);
         }
