@@ -8,8 +8,12 @@
 #include <cmath>
 
 // The per-sample stages are small member functions for reading's sake; they must still
-// compile into one loop body, whatever the compiler's inlining budget says.
-#if defined(__GNUC__) || defined(__clang__)
+// compile into one loop body, whatever the compiler's inlining budget says. The profiling
+// build (scripts/profile-engine.sh, never shipped) keeps each one a function of its own, so
+// a profiler can charge every stage its instructions.
+#if VEXO_PROFILE_STAGES
+#define VEXO_STAGE __attribute__ ((noinline))
+#elif defined(__GNUC__) || defined(__clang__)
 #define VEXO_STAGE inline __attribute__ ((always_inline))
 #elif defined(_MSC_VER)
 #define VEXO_STAGE __forceinline
