@@ -9,6 +9,8 @@ PACKAGES=(
     # JUCE 7.0.5 and what its modules link on Linux
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
+    # the update check verifies the vendor's certificate against the system's CA bundle
+    ca-certificates
     libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev
     # fonts embedded in the editor
