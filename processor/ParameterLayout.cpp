@@ -31,10 +31,10 @@ namespace VexoParameters
 
     void applyPresetSuggestions (juce::AudioProcessorValueTreeState& state, int presetIndex)
     {
-        const auto& preset = FactoryPresets::getPreset (presetIndex);
-        setPlainValue (state, mode, preset.mode > 0 ? 1.0f : 0.0f);
-        setPlainValue (state, field, (float) juce::jlimit (0, 2, preset.field));
-        setPlainValue (state, range, (float) juce::jlimit (0, 3, preset.range));
+        const auto& record = FactoryPresets::getPreset (presetIndex);
+        setPlainValue (state, mode, record.mode > 0 ? 1.0f : 0.0f);
+        setPlainValue (state, field, (float) juce::jlimit (0, 2, record.field));
+        setPlainValue (state, range, (float) juce::jlimit (0, 3, record.range));
     }
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()

@@ -85,14 +85,14 @@ TEST (EditorShortcuts, AfterTheHubClosesTheKeysWorkAgain)
         bool byClick;
         int page;
     };
-    const Case cases[] = {
+    const Case closings[] = {
         { "About, Escape", false, PluginHub::aboutPage },
         { "Settings, Escape", false, PluginHub::settingsPage },
         { "About, Done clicked", true, PluginHub::aboutPage },
         { "Settings, Done clicked", true, PluginHub::settingsPage },
     };
 
-    for (const auto& c : cases)
+    for (const auto& c : closings)
     {
         SCOPED_TRACE (c.name);
         Harness h;
@@ -125,7 +125,7 @@ TEST (EditorShortcuts, AClickAnywhereGivesTheEditorTheKeys)
         const char* name;
         std::function<void (Harness&)> click;
     };
-    const Case cases[] = {
+    const Case clicks[] = {
         { "a field cell", [] (Harness& h) { h.clickFieldCell (2); } },
         { "the panel background", [] (Harness& h) {
              h.clickFieldCell (2);
@@ -138,7 +138,7 @@ TEST (EditorShortcuts, AClickAnywhereGivesTheEditorTheKeys)
          } },
     };
 
-    for (const auto& c : cases)
+    for (const auto& c : clicks)
     {
         SCOPED_TRACE (c.name);
         Harness h;
