@@ -7,7 +7,14 @@ cd "$root"
 format="$(command -v clang-format-14 || true)"
 [ -n "$format" ] || { echo "check-format: clang-format-14 is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# The tracked sources; without git (a copied tree), the sources of the project's own folders.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git ls-files '*.cpp' '*.h')
+else
+    mapfile -t files < <(find engine processor editor hub resources tools tests bench fuzz \
+                             -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+fi
+[ ${#files[@]} -gt 0 ] || { echo "check-format: no sources found" >&2; exit 1; }
 if [ "${1:-}" = "--fix" ]; then
     "$format" -i "${files[@]}"
     exit 0
