@@ -2,6 +2,7 @@
 // the same run. Every case copies a fresh input into the work buffer first, as a host hands
 // over new audio each block, so the ratios compare like with like.
 
+#include "BenchInput.h"
 #include "VexoEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -15,30 +16,11 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+    constexpr double sampleRate = BenchInput::sampleRate;
     constexpr int defaultBlock = 256;
-    constexpr int inputFrames = 48000;
+    constexpr int inputFrames = BenchInput::frames;
 
-    /** One second of music-like input: a kick, a chord and some hiss, in stereo. */
-    struct Input
-    {
-        std::vector<float> left, right;
-
-        Input() : left ((size_t) inputFrames), right ((size_t) inputFrames)
-        {
-            uint32_t seed = 1;
-            for (int i = 0; i < inputFrames; ++i)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                const double hiss = ((double) (seed >> 8) / 8388608.0 - 1.0) * 0.05;
-                const double t = i / sampleRate, tk = (i % 24000) / sampleRate;
-                const double kick = 0.7 * std::sin (6.283185307 * 50.0 * tk) * std::exp (-tk / 0.08);
-                const double chord = 0.2 * (std::sin (6.283185307 * 220.0 * t) + std::sin (6.283185307 * 277.2 * t));
-                left[(size_t) i] = (float) (kick + chord + hiss);
-                right[(size_t) i] = (float) (kick + 0.8 * chord - hiss);
-            }
-        }
-    };
+    using Input = BenchInput;
 
     const Input& input()
     {

@@ -6,6 +6,7 @@
 //
 //   vexo_profile_engine tension|signature|idle [seconds]
 
+#include "BenchInput.h"
 #include "VexoEngine.h"
 
 #include <cmath>
@@ -16,9 +17,9 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+    constexpr double sampleRate = BenchInput::sampleRate;
     constexpr int blockSize = 256;
-    constexpr int inputFrames = 48000;
+    constexpr int inputFrames = BenchInput::frames;
 
     struct Case
     {
@@ -34,26 +35,7 @@ namespace
         { "idle", 0, 0.0f },
     };
 
-    /** One second of music-like input: a kick, a chord and some hiss, in stereo. */
-    struct Input
-    {
-        std::vector<float> left, right;
-
-        Input() : left ((size_t) inputFrames), right ((size_t) inputFrames)
-        {
-            uint32_t seed = 1;
-            for (int i = 0; i < inputFrames; ++i)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                const double hiss = ((double) (seed >> 8) / 8388608.0 - 1.0) * 0.05;
-                const double t = i / sampleRate, tk = (i % 24000) / sampleRate;
-                const double kick = 0.7 * std::sin (6.283185307 * 50.0 * tk) * std::exp (-tk / 0.08);
-                const double chord = 0.2 * (std::sin (6.283185307 * 220.0 * t) + std::sin (6.283185307 * 277.2 * t));
-                left[(size_t) i] = (float) (kick + chord + hiss);
-                right[(size_t) i] = (float) (kick + 0.8 * chord - hiss);
-            }
-        }
-    };
+    using Input = BenchInput;
 
     /** The engine's calls for one block: the only function the profiler collects. */
     __attribute__ ((noinline)) void processBlock (VexoEngine& engine, const Case& c, float* const* channels)
