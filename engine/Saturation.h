@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FastTanh.h"
+#include "FastTanhSpan.h"
 
 #include <cmath>
 
@@ -35,4 +36,15 @@ struct Saturation
     }
 
     float process (float y) const noexcept { return process (StereoLanes::broadcast (y))[0]; }
+
+    /** The same for a run of samples, in place: every one exactly as process() gives it. */
+    void process (float* samples, int count) const noexcept
+    {
+#if VEXO_LIBRARY_MATH
+        for (int i = 0; i < count; ++i)
+            samples[i] = std::tanh (scale * samples[i]) / normaliser;
+#else
+        FastTanhSpan::saturate (samples, count, scale, normaliser);
+#endif
+    }
 };

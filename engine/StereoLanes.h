@@ -15,6 +15,11 @@ namespace StereoLanes
     inline Lanes broadcast (float v) noexcept { return Lanes { v, v, 0.0f, 0.0f }; }
     inline Lanes swapped (Lanes v) noexcept { return Lanes { v[1], v[0], 0.0f, 0.0f }; }
 
+    /** Lanes A and B alone, as they are kept in memory between passes. */
+    using Pair = float __attribute__ ((vector_size (8)));
+    inline Pair toPair (Lanes v) noexcept { return __builtin_shufflevector (v, v, 0, 1); }
+    inline Lanes fromPair (Pair v) noexcept { return __builtin_shufflevector (v, Pair {}, 0, 1, 2, 3); }
+
     /** Lanes A and B of first in lanes 0-1 and those of second in lanes 2-3: two independent
         stereo stages side by side, so both take one instruction. */
     inline Lanes pack (Lanes first, Lanes second) noexcept { return __builtin_shufflevector (first, second, 0, 1, 4, 5); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The per-sample stages are small member functions for reading's sake; they must still
 // compile into one loop body, whatever the compiler's inlining budget says. The profiling
@@ -315,10 +316,11 @@ VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, float gate, float duck)
     return swept + coloured * controls.noiseGain * gate * duck;
 }
 
-VEXO_STAGE Lanes VexoEngine::saturate (Lanes in) const noexcept
+VEXO_STAGE void VexoEngine::saturate (float* samples, int count) const noexcept
 {
     const Saturation& s = controls.saturation;
-    return s.isActive() ? s.process (in) : in;
+    if (s.isActive())
+        s.process (samples, count);
 }
 
 VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float gate, float duck) noexcept
@@ -356,33 +358,49 @@ VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in) noexcept
     return dcOut;
 }
 
-VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, Pending& p) noexcept
+VEXO_STAGE Lanes VexoEngine::SubBlock::getY (int i) const noexcept
+{
+    StereoLanes::Pair v;
+    std::memcpy (&v, y + 2 * i, sizeof (v));
+    return StereoLanes::fromPair (v);
+}
+
+VEXO_STAGE void VexoEngine::SubBlock::setY (int i, Lanes v) noexcept
+{
+    const StereoLanes::Pair p = StereoLanes::toPair (v);
+    std::memcpy (y + 2 * i, &p, sizeof (p));
+}
+
+VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, SubBlock& sub, int i) noexcept
 {
     advanceSmoothers();
 
     // The sanitised input is the dry signal; without a right channel, B is a copy of A.
     const float inL = left[index];
-    p.dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
-    const float peak = StereoLanes::larger (StereoLanes::abs (p.dry));
+    const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
+    const float peak = StereoLanes::larger (StereoLanes::abs (dry));
+    sub.dry[i] = dry;
 
     Lanes target, low, mid, high;
-    splitField (p.dry, target, p.remainder);
+    splitField (dry, target, sub.remainder[i]);
     splitBands (target, low, mid, high);
-    p.gate = followEnvelopes (peak, low, mid, high);
+    const float gate = followEnvelopes (peak, low, mid, high);
+    sub.gate[i] = gate;
 
-    p.duck = followTransients (peak);
-    duckGain = p.duck;
+    const float duck = followTransients (peak);
+    sub.duck[i] = duck;
+    duckGain = duck;
 
-    p.y = sweepAndAddNoise (selectRange (target, low, mid, high), p.gate, p.duck);
+    sub.setY (i, sweepAndAddNoise (selectRange (target, low, mid, high), gate, duck));
 }
 
-VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const Pending& p) noexcept
+VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i) noexcept
 {
-    Lanes y = addEchoes (p.y, p.duck);
+    Lanes y = addEchoes (sub.getY (i), sub.duck[i]);
     y = widen (y);
     y = blockDc (y);
 
-    const Lanes out = controls.dryGain * p.dry + controls.wetGain * controls.trim * (y + p.remainder);
+    const Lanes out = controls.dryGain * sub.dry[i] + controls.wetGain * controls.trim * (y + sub.remainder[i]);
     left[index] = out[0];
     if (right != nullptr)
         right[index] = out[1];
@@ -393,20 +411,19 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     // The chain runs in passes over the sub-block: up to the noise, the saturation, the tone,
     // and from the echoes on. Each sample gets exactly the arithmetic of a single pass, since no
     // state flows from a later stage back to an earlier one. The saturation and the sine hold no
-    // state, so the long tanh of one sample overlaps with the next one's instead of queueing
-    // behind the filters' and the echoes' sample-to-sample dependencies.
-    Pending pending[controlInterval];
+    // state, so they run along the whole sub-block at once instead of queueing behind the
+    // filters' and the echoes' sample-to-sample dependencies.
+    SubBlock sub;
     const int length = end - start;
 
     for (int i = 0; i < length; ++i)
-        beginSample (left, right, start + i, pending[i]);
+        beginSample (left, right, start + i, sub, i);
+
+    saturate (sub.y, 2 * length);
 
     for (int i = 0; i < length; ++i)
-        pending[i].y = saturate (pending[i].y);
+        sub.setY (i, addTone (sub.getY (i), sub.gate[i], sub.duck[i]));
 
     for (int i = 0; i < length; ++i)
-        pending[i].y = addTone (pending[i].y, pending[i].gate, pending[i].duck);
-
-    for (int i = 0; i < length; ++i)
-        endSample (left, right, start + i, pending[i]);
+        endSample (left, right, start + i, sub, i);
 }

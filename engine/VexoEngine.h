@@ -162,14 +162,19 @@ private:
     void updateControl() noexcept;
     void processSubBlock (float* left, float* right, int start, int end) noexcept;
 
-    /** One sample between the passes of a sub-block. */
-    struct Pending
+    /** A sub-block between its passes. The processed signal is kept with channels A and B
+        interleaved, so the stateless passes can run along it without regard to channels. */
+    struct SubBlock
     {
-        Lanes dry, remainder, y;
-        float gate, duck;
+        Lanes dry[controlInterval], remainder[controlInterval];
+        float y[2 * controlInterval];
+        float gate[controlInterval], duck[controlInterval];
+
+        Lanes getY (int i) const noexcept;
+        void setY (int i, Lanes v) noexcept;
     };
-    void beginSample (const float* left, const float* right, int index, Pending& p) noexcept;
-    void endSample (float* left, float* right, int index, const Pending& p) noexcept;
+    void beginSample (const float* left, const float* right, int index, SubBlock& sub, int i) noexcept;
+    void endSample (float* left, float* right, int index, const SubBlock& sub, int i) noexcept;
 
     // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
@@ -179,7 +184,7 @@ private:
     float followTransients (float peak) noexcept;
     Lanes selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept;
     Lanes sweepAndAddNoise (Lanes in, float gate, float duck) noexcept;
-    Lanes saturate (Lanes in) const noexcept;
+    void saturate (float* samples, int count) const noexcept;
     Lanes addTone (Lanes in, float gate, float duck) noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
     Lanes widen (Lanes in) const noexcept;
