@@ -69,10 +69,10 @@ namespace
         const Floats capped = bitCast<Floats> ((bitCast<FloatMask> (ax) & inRange)
                                                | (bitCast<FloatMask> (Floats {} + 9.5f) & ~inRange));
 
-        const Doubles low = tanhOfMagnitude (__builtin_convertvector (__builtin_shufflevector (capped, capped, 0, 1, 2, 3), Doubles));
-        const Doubles high = tanhOfMagnitude (__builtin_convertvector (__builtin_shufflevector (capped, capped, 4, 5, 6, 7), Doubles));
-        const HalfFloats lowFloats = __builtin_convertvector (low, HalfFloats);
-        const HalfFloats highFloats = __builtin_convertvector (high, HalfFloats);
+        const Doubles low = tanhOfMagnitude (__builtin_convertvector(__builtin_shufflevector (capped, capped, 0, 1, 2, 3), Doubles));
+        const Doubles high = tanhOfMagnitude (__builtin_convertvector(__builtin_shufflevector (capped, capped, 4, 5, 6, 7), Doubles));
+        const HalfFloats lowFloats = __builtin_convertvector(low, HalfFloats);
+        const HalfFloats highFloats = __builtin_convertvector(high, HalfFloats);
         const Floats magnitude = __builtin_shufflevector (lowFloats, highFloats, 0, 1, 2, 3, 4, 5, 6, 7);
 
         const FloatMask sign = bitCast<FloatMask> (x) & INT32_MIN;

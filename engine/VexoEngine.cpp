@@ -373,7 +373,6 @@ VEXO_STAGE void VexoEngine::SubBlock::setY (int i, Lanes v) noexcept
 
 VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, SubBlock& sub, int i) noexcept
 {
-    advanceSmoothers();
 
     // The sanitised input is the dry signal; without a right channel, B is a copy of A.
     const float inL = left[index];
@@ -416,8 +415,17 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     SubBlock sub;
     const int length = end - start;
 
+    // The targets hold for the whole block, so once a smoother's next step would leave it where
+    // it is, it stays there: most of the time both have come to rest and need no steps at all.
+    const bool smoothersAtRest = follow (amountSmoothed, amountTarget, coeffs.amountUp, coeffs.amountDown) == amountSmoothed
+                                 && follow (activity, activityTarget, coeffs.activityUp, coeffs.activityDown) == activity;
+
     for (int i = 0; i < length; ++i)
+    {
+        if (! smoothersAtRest)
+            advanceSmoothers();
         beginSample (left, right, start + i, sub, i);
+    }
 
     saturate (sub.y, 2 * length);
 
