@@ -300,14 +300,8 @@ VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, La
     }
 }
 
-VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, float gate, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept
 {
-    // Both generators advance on every sample, whatever the gain, so the sequence after a
-    // reset never depends on the amount.
-    noiseSeedA = ParkMiller::next (noiseSeedA);
-    noiseSeedB = ParkMiller::next (noiseSeedB);
-    const Lanes white = StereoLanes::make (ParkMiller::toBipolar (noiseSeedA), ParkMiller::toBipolar (noiseSeedB));
-
     // The resonant high-pass sweep and the noise filter in one packed step. The noise is the
     // band-pass times k: unit gain at the centre frequency.
     const SvfOutput out = svfStep (controls.sweepAndNoise, sweepAndNoiseState, StereoLanes::pack (in, white));
@@ -365,6 +359,13 @@ VEXO_STAGE Lanes VexoEngine::SubBlock::getY (int i) const noexcept
     return StereoLanes::fromPair (v);
 }
 
+VEXO_STAGE Lanes VexoEngine::SubBlock::getWhite (int i) const noexcept
+{
+    StereoLanes::Pair v;
+    std::memcpy (&v, white + 2 * i, sizeof (v));
+    return StereoLanes::fromPair (v);
+}
+
 VEXO_STAGE void VexoEngine::SubBlock::setY (int i, Lanes v) noexcept
 {
     const StereoLanes::Pair p = StereoLanes::toPair (v);
@@ -390,7 +391,7 @@ VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, 
     sub.duck[i] = duck;
     duckGain = duck;
 
-    sub.setY (i, sweepAndAddNoise (selectRange (target, low, mid, high), gate, duck));
+    sub.setY (i, sweepAndAddNoise (selectRange (target, low, mid, high), sub.getWhite (i), gate, duck));
 }
 
 VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i) noexcept
@@ -419,6 +420,10 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     // it is, it stays there: most of the time both have come to rest and need no steps at all.
     const bool smoothersAtRest = follow (amountSmoothed, amountTarget, coeffs.amountUp, coeffs.amountDown) == amountSmoothed
                                  && follow (activity, activityTarget, coeffs.activityUp, coeffs.activityDown) == activity;
+
+    // Both noise generators advance on every sample, whatever the gain, so the sequence after a
+    // reset never depends on the amount.
+    ParkMiller::fillBipolarPairs (noiseSeedA, noiseSeedB, sub.white, length);
 
     for (int i = 0; i < length; ++i)
     {

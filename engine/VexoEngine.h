@@ -168,9 +168,11 @@ private:
     {
         Lanes dry[controlInterval], remainder[controlInterval];
         float y[2 * controlInterval];
+        float white[2 * controlInterval]; // the noise generators' values, interleaved the same way
         float gate[controlInterval], duck[controlInterval];
 
         Lanes getY (int i) const noexcept;
+        Lanes getWhite (int i) const noexcept;
         void setY (int i, Lanes v) noexcept;
     };
     void beginSample (const float* left, const float* right, int index, SubBlock& sub, int i) noexcept;
@@ -183,7 +185,7 @@ private:
     float followEnvelopes (float peak, Lanes low, Lanes mid, Lanes high) noexcept;
     float followTransients (float peak) noexcept;
     Lanes selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept;
-    Lanes sweepAndAddNoise (Lanes in, float gate, float duck) noexcept;
+    Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept;
     void saturate (float* samples, int count) const noexcept;
     Lanes addTone (Lanes in, float gate, float duck) noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
