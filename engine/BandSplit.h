@@ -10,15 +10,27 @@ struct Bands
     Lanes low, mid, high;
 };
 
+/** The bands with low and mid side by side, as the per-sample path keeps them: low in lanes
+    0-1 and mid in lanes 2-3 of lowMid, the two high-pass outputs in cuts (the 250 Hz one in
+    lanes 0-1, the 4 kHz one, which is the high band, in lanes 2-3). */
+struct PackedBands
+{
+    Lanes lowMid, cuts;
+};
+
 /** The split with both high-passes packed in one filter step: coefficients from
     SvfCoefficients::pair (lowSplit, highSplit), the low split's state in lanes 0-1 and the
-    high split's in lanes 2-3. */
-inline Bands splitIntoBands (const SvfCoefficients& splits, SvfState& state, Lanes x) noexcept
+    high split's in lanes 2-3. One subtraction forms low = x - hp250 and mid = hp250 - hp4k. */
+inline PackedBands splitIntoPackedBands (const SvfCoefficients& splits, SvfState& state, Lanes x) noexcept
 {
     const Lanes cuts = svfStep (splits, state, StereoLanes::pack (x, x)).highPass;
-    const Lanes lowCut = StereoLanes::lower (cuts);
-    const Lanes highCut = StereoLanes::upper (cuts);
-    return { x - lowCut, lowCut - highCut, highCut };
+    return { StereoLanes::pack (x, cuts) - cuts, cuts };
+}
+
+inline Bands splitIntoBands (const SvfCoefficients& splits, SvfState& state, Lanes x) noexcept
+{
+    const PackedBands bands = splitIntoPackedBands (splits, state, x);
+    return { StereoLanes::lower (bands.lowMid), StereoLanes::upper (bands.lowMid), StereoLanes::upper (bands.cuts) };
 }
 
 inline Bands splitIntoBands (const SvfCoefficients& lowSplit, const SvfCoefficients& highSplit,

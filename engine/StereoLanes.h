@@ -41,6 +41,13 @@ namespace StereoLanes
 
     inline Lanes finiteOrZero (Lanes v) noexcept { return keep (v, finite (v)); }
 
+    /** The larger of lanes A and B in both lanes, each as larger() gives it. */
+    inline Lanes largerInBoth (Lanes v) noexcept
+    {
+        const Lanes other = __builtin_shufflevector (v, Lanes {}, 1, 0, 4, 5);
+        return v < other ? other : v;
+    }
+
     /** The larger of lanes A and B, as std::max (a, b). */
     inline float larger (Lanes v) noexcept { return v[0] < v[1] ? v[1] : v[0]; }
 }

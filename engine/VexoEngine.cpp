@@ -1,6 +1,5 @@
 #include "VexoEngine.h"
 
-#include "BandSplit.h"
 #include "ParkMiller.h"
 #include "StereoLanes.h"
 
@@ -247,21 +246,20 @@ VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainde
     }
 }
 
-VEXO_STAGE void VexoEngine::splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept
+VEXO_STAGE PackedBands VexoEngine::splitBands (Lanes target) noexcept
 {
-    const Bands bands = splitIntoBands (controls.splits, splitState, target);
-    low = bands.low;
-    mid = bands.mid;
-    high = bands.high;
+    return splitIntoPackedBands (controls.splits, splitState, target);
 }
 
-VEXO_STAGE float VexoEngine::followEnvelopes (float peak, Lanes low, Lanes mid, Lanes high) noexcept
+VEXO_STAGE float VexoEngine::followEnvelopes (Lanes peak, const PackedBands& bands) noexcept
 {
     // The three band envelopes and the level envelope side by side, each lane as follow()
-    // would move it. The bands hold no NaN (differences of finite filter outputs), so the
-    // larger of the two channels' magnitudes is exact whichever way it is formed.
-    const Lanes a = StereoLanes::abs (Lanes { low[0], mid[0], high[0], peak });
-    const Lanes b = StereoLanes::abs (Lanes { low[1], mid[1], high[1], peak });
+    // would move it: channel A's low, mid, high and the peak in a, channel B's in b. The bands
+    // hold no NaN (differences of finite filter outputs), so the larger of the two channels'
+    // magnitudes is exact whichever way it is formed.
+    const Lanes highAndPeak = __builtin_shufflevector (bands.cuts, peak, 2, 3, 4, 4);
+    const Lanes a = StereoLanes::abs (__builtin_shufflevector (bands.lowMid, highAndPeak, 0, 2, 4, 6));
+    const Lanes b = StereoLanes::abs (__builtin_shufflevector (bands.lowMid, highAndPeak, 1, 3, 5, 7));
     const Lanes input = a < b ? b : a;
     const Lanes rate = input > envelopes ? coeffs.envelopeUp : coeffs.envelopeDown;
 
@@ -289,13 +287,13 @@ VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
     return 1.0f - transientValue * controls.duckDepth;
 }
 
-VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept
+VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, const PackedBands& bands) const noexcept
 {
     switch (rangeIndex)
     {
-        case 1: return low;
-        case 2: return mid;
-        case 3: return high;
+        case 1: return StereoLanes::lower (bands.lowMid);
+        case 2: return StereoLanes::upper (bands.lowMid);
+        case 3: return StereoLanes::upper (bands.cuts);
         default: return target;
     }
 }
@@ -378,20 +376,20 @@ VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, 
     // The sanitised input is the dry signal; without a right channel, B is a copy of A.
     const float inL = left[index];
     const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
-    const float peak = StereoLanes::larger (StereoLanes::abs (dry));
+    const Lanes peak = StereoLanes::largerInBoth (StereoLanes::abs (dry));
     sub.dry[i] = dry;
 
-    Lanes target, low, mid, high;
+    Lanes target;
     splitField (dry, target, sub.remainder[i]);
-    splitBands (target, low, mid, high);
-    const float gate = followEnvelopes (peak, low, mid, high);
+    const PackedBands bands = splitBands (target);
+    const float gate = followEnvelopes (peak, bands);
     sub.gate[i] = gate;
 
-    const float duck = followTransients (peak);
+    const float duck = followTransients (peak[0]);
     sub.duck[i] = duck;
     duckGain = duck;
 
-    sub.setY (i, sweepAndAddNoise (selectRange (target, low, mid, high), sub.getWhite (i), gate, duck));
+    sub.setY (i, sweepAndAddNoise (selectRange (target, bands), sub.getWhite (i), gate, duck));
 }
 
 VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i) noexcept

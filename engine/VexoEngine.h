@@ -28,6 +28,7 @@
 // processSubBlock runs steps 1-9, 10, 11 and 12-15 as separate passes over the sub-block: no
 // state flows backwards, so each sample gets exactly the arithmetic of one pass.
 
+#include "BandSplit.h"
 #include "EchoNetwork.h"
 #include "FactoryPresets.h"
 #include "OutputLimiter.h"
@@ -181,10 +182,10 @@ private:
     // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
     void splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept;
-    void splitBands (Lanes target, Lanes& low, Lanes& mid, Lanes& high) noexcept;
-    float followEnvelopes (float peak, Lanes low, Lanes mid, Lanes high) noexcept;
+    PackedBands splitBands (Lanes target) noexcept;
+    float followEnvelopes (Lanes peak, const PackedBands& bands) noexcept;
     float followTransients (float peak) noexcept;
-    Lanes selectRange (Lanes target, Lanes low, Lanes mid, Lanes high) const noexcept;
+    Lanes selectRange (Lanes target, const PackedBands& bands) const noexcept;
     Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept;
     void saturate (float* samples, int count) const noexcept;
     Lanes addTone (Lanes in, float gate, float duck) noexcept;
