@@ -1,18 +1,10 @@
 #include "FastTanhSpan.h"
 
 #include "FastTanh.h"
+#include "SimdDispatch.h"
 
 #include <cstdint>
 #include <cstring>
-
-// The x86-64 Linux build carries a second copy of the loop compiled for AVX2 and picks it at run
-// time. AVX2 alone, without FMA: no multiply and add may be fused, so both copies round exactly
-// like the per-lane tanh on every machine.
-#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
-#define VEXO_FAST_TANH_AVX2 1
-#else
-#define VEXO_FAST_TANH_AVX2 0
-#endif
 
 namespace
 {
@@ -106,55 +98,32 @@ namespace
         saturateLoop (samples, count, scale, divisor);
     }
 
-#if VEXO_FAST_TANH_AVX2
-    __attribute__ ((target ("avx2"))) void saturateAvx2 (float* samples, int count, float scale, float divisor) noexcept
+#if VEXO_AVX2_DISPATCH
+    VEXO_TARGET_AVX2 void saturateAvx2 (float* samples, int count, float scale, float divisor) noexcept
     {
         saturateLoop (samples, count, scale, divisor);
     }
-
-    bool machineHasAvx2() noexcept
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") != 0;
-    }
-
-    const bool useAvx2 = machineHasAvx2();
 #endif
 }
 
 namespace FastTanhSpan
 {
-    bool isAvailable (Path path) noexcept
-    {
-#if VEXO_FAST_TANH_AVX2
-        return path == Path::portable || useAvx2;
-#else
-        return path == Path::portable;
-#endif
-    }
-
     void saturate (float* samples, int count, float scale, float divisor) noexcept
     {
-#if VEXO_FAST_TANH_AVX2
-        if (useAvx2)
+        saturate (samples, count, scale, divisor, SimdDispatch::best());
+    }
+
+    void saturate (float* samples, int count, float scale, float divisor, SimdPath path) noexcept
+    {
+        if (! SimdDispatch::isAvailable (path))
+            return;
+#if VEXO_AVX2_DISPATCH
+        if (path == SimdPath::avx2)
         {
             saturateAvx2 (samples, count, scale, divisor);
             return;
         }
 #endif
         saturatePortable (samples, count, scale, divisor);
-    }
-
-    void saturate (float* samples, int count, float scale, float divisor, Path path) noexcept
-    {
-#if VEXO_FAST_TANH_AVX2
-        if (path == Path::avx2 && useAvx2)
-        {
-            saturateAvx2 (samples, count, scale, divisor);
-            return;
-        }
-#endif
-        if (path == Path::portable)
-            saturatePortable (samples, count, scale, divisor);
     }
 }

@@ -315,18 +315,23 @@ VEXO_STAGE void VexoEngine::saturate (float* samples, int count) const noexcept
         s.process (samples, count);
 }
 
-VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float gate, float duck) noexcept
+VEXO_STAGE float VexoEngine::advanceTonePhase() noexcept
 {
-    // The phase stands still while the tone is silent.
-    if (controls.toneDepth <= 0.0001f)
-        return in;
-
     tonePhase += controls.tonePhaseStep;
     if (tonePhase > twoPi)
         tonePhase -= twoPi;
+    return tonePhase;
+}
 
-    const float tone = std::sin (tonePhase) * controls.toneDepth * gate * duck;
-    return in + tone;
+VEXO_STAGE void VexoEngine::sineOfPhases (float* phases, int count) const noexcept
+{
+    for (int i = 0; i < count; ++i)
+        phases[i] = std::sin (phases[i]);
+}
+
+VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float sine, float gate, float duck) const noexcept
+{
+    return in + sine * controls.toneDepth * gate * duck;
 }
 
 VEXO_STAGE Lanes VexoEngine::addEchoes (Lanes in, float duck) noexcept
@@ -370,7 +375,7 @@ VEXO_STAGE void VexoEngine::SubBlock::setY (int i, Lanes v) noexcept
     std::memcpy (y + 2 * i, &p, sizeof (p));
 }
 
-VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, SubBlock& sub, int i) noexcept
+VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, SubBlock& sub, int i, bool toneOn) noexcept
 {
 
     // The sanitised input is the dry signal; without a right channel, B is a copy of A.
@@ -390,11 +395,17 @@ VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, 
     duckGain = duck;
 
     sub.setY (i, sweepAndAddNoise (selectRange (target, bands), sub.getWhite (i), gate, duck));
+
+    if (toneOn)
+        sub.tone[i] = advanceTonePhase();
 }
 
-VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i) noexcept
+VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn) noexcept
 {
-    Lanes y = addEchoes (sub.getY (i), sub.duck[i]);
+    Lanes y = sub.getY (i);
+    if (toneOn)
+        y = addTone (y, sub.tone[i], sub.gate[i], sub.duck[i]);
+    y = addEchoes (y, sub.duck[i]);
     y = widen (y);
     y = blockDc (y);
 
@@ -406,11 +417,11 @@ VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, con
 
 void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
 {
-    // The chain runs in passes over the sub-block: up to the noise, the saturation, the tone,
-    // and from the echoes on. Each sample gets exactly the arithmetic of a single pass, since no
-    // state flows from a later stage back to an earlier one. The saturation and the sine hold no
-    // state, so they run along the whole sub-block at once instead of queueing behind the
-    // filters' and the echoes' sample-to-sample dependencies.
+    // The chain runs in passes over the sub-block: up to the noise (and the tone's phase), the
+    // saturation, the tone's sine, and from the tone on. Each sample gets exactly the arithmetic
+    // of a single pass, since no state flows from a later stage back to an earlier one. The
+    // saturation and the sine hold no state, so they run along the whole sub-block at once
+    // instead of queueing behind the filters' and the echoes' sample-to-sample dependencies.
     SubBlock sub;
     const int length = end - start;
 
@@ -418,6 +429,9 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     // it is, it stays there: most of the time both have come to rest and need no steps at all.
     const bool smoothersAtRest = follow (amountSmoothed, amountTarget, coeffs.amountUp, coeffs.amountDown) == amountSmoothed
                                  && follow (activity, activityTarget, coeffs.activityUp, coeffs.activityDown) == activity;
+
+    // The tone's phase stands still while the tone is silent.
+    const bool toneOn = controls.toneDepth > 0.0001f;
 
     // Both noise generators advance on every sample, whatever the gain, so the sequence after a
     // reset never depends on the amount.
@@ -427,14 +441,14 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     {
         if (! smoothersAtRest)
             advanceSmoothers();
-        beginSample (left, right, start + i, sub, i);
+        beginSample (left, right, start + i, sub, i, toneOn);
     }
 
     saturate (sub.y, 2 * length);
 
-    for (int i = 0; i < length; ++i)
-        sub.setY (i, addTone (sub.getY (i), sub.gate[i], sub.duck[i]));
+    if (toneOn)
+        sineOfPhases (sub.tone, length);
 
     for (int i = 0; i < length; ++i)
-        endSample (left, right, start + i, sub, i);
+        endSample (left, right, start + i, sub, i, toneOn);
 }

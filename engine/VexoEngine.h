@@ -17,7 +17,8 @@
 //    8 sweepAndAddNoise    resonant high-pass sweep               (Svf)
 //    9   "                 band-limited noise following the sweep (Svf, ParkMiller)
 //   10 saturate            tanh saturation                        (Saturation, FastTanh)
-//   11 addTone             the rising sine of the presets that have one
+//   11 addTone             the rising sine of the presets that have one: its phase
+//                          advances beside step 9, its sine in a pass of its own
 //   12 addEchoes           two cross-fed echoes, 83 and 97 ms     (EchoNetwork)
 //   13 widen               side boost
 //   14 blockDc             DC blocker
@@ -25,8 +26,9 @@
 //
 //   after the block    limitOutput: the -0.3 dBFS ceiling limiter  (OutputLimiter)
 //
-// processSubBlock runs steps 1-9, 10, 11 and 12-15 as separate passes over the sub-block: no
-// state flows backwards, so each sample gets exactly the arithmetic of one pass.
+// processSubBlock runs steps 1-9 (with the tone's phase), 10, the tone's sine, and 11-15 as
+// separate passes over the sub-block: no state flows backwards, so each sample gets exactly the
+// arithmetic of one pass.
 
 #include "BandSplit.h"
 #include "EchoNetwork.h"
@@ -170,14 +172,15 @@ private:
         Lanes dry[controlInterval], remainder[controlInterval];
         float y[2 * controlInterval];
         float white[2 * controlInterval]; // the noise generators' values, interleaved the same way
+        float tone[controlInterval];      // the tone's phase, then its sine
         float gate[controlInterval], duck[controlInterval];
 
         Lanes getY (int i) const noexcept;
         Lanes getWhite (int i) const noexcept;
         void setY (int i, Lanes v) noexcept;
     };
-    void beginSample (const float* left, const float* right, int index, SubBlock& sub, int i) noexcept;
-    void endSample (float* left, float* right, int index, const SubBlock& sub, int i) noexcept;
+    void beginSample (const float* left, const float* right, int index, SubBlock& sub, int i, bool toneOn) noexcept;
+    void endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn) noexcept;
 
     // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
@@ -188,7 +191,9 @@ private:
     Lanes selectRange (Lanes target, const PackedBands& bands) const noexcept;
     Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept;
     void saturate (float* samples, int count) const noexcept;
-    Lanes addTone (Lanes in, float gate, float duck) noexcept;
+    float advanceTonePhase() noexcept;
+    void sineOfPhases (float* phases, int count) const noexcept;
+    Lanes addTone (Lanes in, float sine, float gate, float duck) const noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
     Lanes widen (Lanes in) const noexcept;
     Lanes blockDc (Lanes in) noexcept;

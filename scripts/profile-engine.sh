@@ -42,7 +42,9 @@ figures()
                       "VexoEngine::followEnvelopes( incl|VexoEngine::splitField( incl|" \
                       "VexoEngine::splitBands( incl|VexoEngine::followTransients( incl|" \
                       "VexoEngine::selectRange( incl|VexoEngine::sweepAndAddNoise( incl|" \
-                      "VexoEngine::saturate( incl|VexoEngine::addTone( incl|VexoEngine::addEchoes( incl|" \
+                      "VexoEngine::saturate( incl|" \
+                      "VexoEngine::advanceTonePhase(+VexoEngine::sineOfPhases(+VexoEngine::addTone( incl|" \
+                      "VexoEngine::addEchoes( incl|" \
                       "VexoEngine::widen( incl|VexoEngine::blockDc( incl|VexoEngine::endSample( self|" \
                       "VexoEngine::processSubBlock( self|VexoEngine::updateControl( incl|" \
                       "VexoEngine::processActive( self|OutputLimiter::process( incl", rows, "|")
@@ -53,6 +55,15 @@ figures()
                 kind[i] = r[2]
             }
         }
+        # A row may add up several functions, joined with "+".
+        function matches(line, keys,    parts, k, m)
+        {
+            m = split(keys, parts, "+")
+            for (k = 1; k <= m; ++k)
+                if (index(line, parts[k]) > 0)
+                    return 1
+            return 0
+        }
         # Which annotation this line comes from: .self, .incl, then the inlined build.
         FNR == 1 { ++file }
         /PROGRAM TOTALS/ { gsub(",", "", $1); total[file] = $1; next }
@@ -60,13 +71,13 @@ figures()
             count = $1
             gsub(",", "", count)
             for (i = 1; i <= n; ++i)
-                if (index($0, key[i]) > 0)
+                if (matches($0, key[i]))
                 {
                     if (file == 1 && kind[i] == "self") value[i] += count
                     if (file == 2 && kind[i] == "incl") value[i] += count
                     if (file == 3) inlined[i] += count
                 }
-            # The C library sine the tone calls: part of addTone, shown apart.
+            # The C library sine the tone calls: part of the tone, shown apart.
             if (file == 1 && $0 ~ /:(__)?sinf/) sine += count
         }
         END {
@@ -75,7 +86,7 @@ figures()
             {
                 printf "%.1f\n", value[i] / frames
                 sum += value[i]
-                if (key[i] == "VexoEngine::addTone(") printf "%.1f\n", sine / frames
+                if (index(key[i], "VexoEngine::addTone(") > 0) printf "%.1f\n", sine / frames
             }
             printf "%.1f\n", (total[1] - sum) / frames
             printf "%.1f\n", total[1] / frames
@@ -101,7 +112,7 @@ done
 labels="$work/labels"
 printf '%s\n' "1 advanceSmoothers" "2 beginSample: input, peak" "3 followEnvelopes" "4 splitField" \
     "5 splitBands" "6 followTransients" "7 selectRange" "8-9 sweepAndAddNoise" "10 saturate" \
-    "11 addTone" "   of which libm sinf" "12 addEchoes" "13 widen" "14 blockDc" "15 endSample: mix" \
+    "11 tone: phase, sine, add" "   of which libm sinf" "12 addEchoes" "13 widen" "14 blockDc" "15 endSample: mix" \
     "processSubBlock: passes" "updateControl (every 32)" "processActive" "limitOutput" \
     "rest: setParameters, calls" "total, stages out of line" "total, shipping (inlined)" \
     "  inlined: processSubBlock" "  inlined: updateControl" "  inlined: limitOutput" >"$labels"

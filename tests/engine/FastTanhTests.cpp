@@ -100,8 +100,8 @@ TEST (FastTanhSpan, EveryPathMatchesTheLanesBitForBit)
                            std::numeric_limits<float>::quiet_NaN(), 2.4e-7f, -0.0625f })
         input.push_back (special);
 
-    const FastTanhSpan::Path paths[] = { FastTanhSpan::Path::portable, FastTanhSpan::Path::avx2 };
-    if (! FastTanhSpan::isAvailable (FastTanhSpan::Path::avx2))
+    const SimdPath paths[] = { SimdPath::portable, SimdPath::avx2 };
+    if (! SimdDispatch::isAvailable (SimdPath::avx2))
         std::printf ("this machine has no AVX2: only the portable path is checked\n");
 
     for (float drive : { 0.002f, 0.1f, 0.45f, 1.0f, 1.5f })
@@ -111,7 +111,7 @@ TEST (FastTanhSpan, EveryPathMatchesTheLanesBitForBit)
         {
             for (auto path : paths)
             {
-                if (! FastTanhSpan::isAvailable (path))
+                if (! SimdDispatch::isAvailable (path))
                     continue;
 
                 std::vector<float> span (input.begin(), input.begin() + count);
