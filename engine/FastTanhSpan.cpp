@@ -4,104 +4,94 @@
 #include "SimdDispatch.h"
 
 #include <cstdint>
-#include <cstring>
+
+#if VEXO_AVX2_DISPATCH
+#include <immintrin.h>
+#endif
 
 namespace
 {
-    using Floats = float __attribute__ ((vector_size (32)));
-    using FloatMask = int32_t __attribute__ ((vector_size (32)));
-    using Doubles = double __attribute__ ((vector_size (32)));
-    using Longs = int64_t __attribute__ ((vector_size (32)));
-    using HalfFloats = float __attribute__ ((vector_size (16)));
+    constexpr int width = 8; // floats in an AVX2 register
 
-    constexpr int width = 8;
-
-    template <typename To, typename From>
-    To bitCast (From v) noexcept
-    {
-        static_assert (sizeof (To) == sizeof (From));
-        To out;
-        std::memcpy (&out, &v, sizeof (out));
-        return out;
-    }
-
-    /** tanh of capped magnitudes, four at a time, in double precision: the arithmetic of
-        FastTanh::tanh step by step, so every lane rounds the same way. */
-    __attribute__ ((always_inline)) inline Doubles tanhOfMagnitude (Doubles a) noexcept
-    {
-        constexpr double thirtyTwoOverLn2 = 0x1.71547652b82fep+5;
-        constexpr double ln2Over32High = 0x1.62e42fefa0000p-6;
-        constexpr double ln2Over32Low = 0x1.cf79abc9e3b3ap-45;
-        constexpr double roundingShift = 0x1.8p52;
-
-        const Doubles y = 2.0 * a;
-        const Doubles shifted = y * thirtyTwoOverLn2 + roundingShift;
-        const Doubles kd = shifted - roundingShift;
-        const Doubles r = (y - kd * ln2Over32High) - kd * ln2Over32Low;
-        const Doubles p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0)))));
-
-        // k sits in the low bits of the shifted sum: both lie in [2^52, 2^53), one apart per unit.
-        // It is never negative, so (k >> 5) << 52 is (k with its low five bits cleared) << 47.
-        const Longs k = bitCast<Longs> (shifted) - bitCast<int64_t> (roundingShift);
-        Longs table;
-        for (int lane = 0; lane < 4; ++lane)
-            std::memcpy (&table[lane], &FastTanh::detail::exp2Fractions[k[lane] & 31], sizeof (int64_t));
-        const Doubles e = bitCast<Doubles> (table + ((k & ~int64_t (31)) << 47)) * p;
-
-        const Longs tiny = a < 0x1p-20;
-        return bitCast<Doubles> ((bitCast<Longs> (a) & tiny) | (bitCast<Longs> ((e - 1.0) / (e + 1.0)) & ~tiny));
-    }
-
-    /** Eight samples: y <- tanh (scale y) / divisor, lane for lane as Saturation::process. */
-    __attribute__ ((always_inline)) inline Floats saturateEight (Floats y, float scale, float divisor) noexcept
-    {
-        const Floats x = scale * y;
-        const Floats ax = bitCast<Floats> (bitCast<FloatMask> (x) & INT32_MAX);
-        const FloatMask inRange = ax < 9.5f;
-        const Floats capped = bitCast<Floats> ((bitCast<FloatMask> (ax) & inRange)
-                                               | (bitCast<FloatMask> (Floats {} + 9.5f) & ~inRange));
-
-        const Doubles low = tanhOfMagnitude (__builtin_convertvector(__builtin_shufflevector (capped, capped, 0, 1, 2, 3), Doubles));
-        const Doubles high = tanhOfMagnitude (__builtin_convertvector(__builtin_shufflevector (capped, capped, 4, 5, 6, 7), Doubles));
-        const HalfFloats lowFloats = __builtin_convertvector(low, HalfFloats);
-        const HalfFloats highFloats = __builtin_convertvector(high, HalfFloats);
-        const Floats magnitude = __builtin_shufflevector (lowFloats, highFloats, 0, 1, 2, 3, 4, 5, 6, 7);
-
-        const FloatMask sign = bitCast<FloatMask> (x) & INT32_MIN;
-        const FloatMask nan = x != x;
-        const Floats t = bitCast<Floats> (((bitCast<FloatMask> (magnitude) | sign) & ~nan) | (bitCast<FloatMask> (x) & nan));
-        return t / divisor;
-    }
-
-    __attribute__ ((always_inline)) inline void saturateLoop (float* samples, int count, float scale, float divisor) noexcept
-    {
-        int i = 0;
-        for (; i + width <= count; i += width)
-        {
-            Floats y;
-            std::memcpy (&y, samples + i, sizeof (y));
-            y = saturateEight (y, scale, divisor);
-            std::memcpy (samples + i, &y, sizeof (y));
-        }
-
-        if (const int rest = count - i; rest > 0)
-        {
-            Floats y {};
-            std::memcpy (&y, samples + i, sizeof (float) * (size_t) rest);
-            y = saturateEight (y, scale, divisor);
-            std::memcpy (samples + i, &y, sizeof (float) * (size_t) rest);
-        }
-    }
-
+    /** Two samples at a time through the per-lane tanh itself: SSE2 has no wider registers. */
     void saturatePortable (float* samples, int count, float scale, float divisor) noexcept
     {
-        saturateLoop (samples, count, scale, divisor);
+        for (int i = 0; i < count; i += 2)
+        {
+            const float b = i + 1 < count ? samples[i + 1] : 0.0f;
+            const Lanes y = FastTanh::tanh (scale * StereoLanes::make (samples[i], b)) / divisor;
+            samples[i] = y[0];
+            if (i + 1 < count)
+                samples[i + 1] = y[1];
+        }
     }
 
 #if VEXO_AVX2_DISPATCH
+    /** tanh of four capped magnitudes in double precision: the arithmetic of FastTanh::tanh
+        operation for operation, so every lane rounds the same way. k sits in the low bits of the
+        shifted sum (both lie in [2^52, 2^53), one apart per unit); it is never negative, so
+        (k >> 5) << 52 is k with its low five bits cleared, shifted by 47. */
+    VEXO_TARGET_AVX2 __attribute__ ((always_inline)) inline __m256d tanhOfMagnitudeAvx2 (__m256d a) noexcept
+    {
+        const __m256d one = _mm256_set1_pd (1.0);
+        const __m256d roundingShift = _mm256_set1_pd (0x1.8p52);
+
+        const __m256d y = _mm256_mul_pd (_mm256_set1_pd (2.0), a);
+        const __m256d shifted = _mm256_add_pd (_mm256_mul_pd (y, _mm256_set1_pd (0x1.71547652b82fep+5)), roundingShift);
+        const __m256d kd = _mm256_sub_pd (shifted, roundingShift);
+        const __m256d r = _mm256_sub_pd (_mm256_sub_pd (y, _mm256_mul_pd (kd, _mm256_set1_pd (0x1.62e42fefa0000p-6))),
+                                         _mm256_mul_pd (kd, _mm256_set1_pd (0x1.cf79abc9e3b3ap-45)));
+
+        __m256d p = _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 120.0));
+        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (1.0 / 24.0), p));
+        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (1.0 / 6.0), p));
+        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (0.5), p));
+        p = _mm256_mul_pd (r, _mm256_add_pd (one, p));
+        p = _mm256_add_pd (one, p);
+
+        const __m256i k = _mm256_sub_epi64 (_mm256_castpd_si256 (shifted), _mm256_castpd_si256 (roundingShift));
+        const __m256i table = _mm256_i64gather_epi64 (reinterpret_cast<const long long*> (FastTanh::detail::exp2Fractions),
+                                                      _mm256_and_si256 (k, _mm256_set1_epi64x (31)), 8);
+        const __m256i exponent = _mm256_slli_epi64 (_mm256_andnot_si256 (_mm256_set1_epi64x (31), k), 47);
+        const __m256d e = _mm256_mul_pd (_mm256_castsi256_pd (_mm256_add_epi64 (table, exponent)), p);
+
+        const __m256d t = _mm256_div_pd (_mm256_sub_pd (e, one), _mm256_add_pd (e, one));
+        const __m256d tiny = _mm256_cmp_pd (a, _mm256_set1_pd (0x1p-20), _CMP_LT_OQ);
+        return _mm256_blendv_pd (t, a, tiny);
+    }
+
+    /** Eight samples: y <- tanh (scale y) / divisor, lane for lane as Saturation::process. */
+    VEXO_TARGET_AVX2 __attribute__ ((always_inline)) inline __m256 saturateEightAvx2 (__m256 y, __m256 scale, __m256 divisor) noexcept
+    {
+        const __m256 x = _mm256_mul_ps (scale, y);
+        const __m256 ax = _mm256_and_ps (x, _mm256_castsi256_ps (_mm256_set1_epi32 (INT32_MAX)));
+        const __m256 capped = _mm256_blendv_ps (_mm256_set1_ps (9.5f), ax, _mm256_cmp_ps (ax, _mm256_set1_ps (9.5f), _CMP_LT_OQ));
+
+        const __m128 low = _mm256_cvtpd_ps (tanhOfMagnitudeAvx2 (_mm256_cvtps_pd (_mm256_castps256_ps128 (capped))));
+        const __m128 high = _mm256_cvtpd_ps (tanhOfMagnitudeAvx2 (_mm256_cvtps_pd (_mm256_extractf128_ps (capped, 1))));
+        const __m256 magnitude = _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
+
+        const __m256 sign = _mm256_and_ps (x, _mm256_castsi256_ps (_mm256_set1_epi32 (INT32_MIN)));
+        const __m256 t = _mm256_blendv_ps (_mm256_or_ps (magnitude, sign), x, _mm256_cmp_ps (x, x, _CMP_UNORD_Q));
+        return _mm256_div_ps (t, divisor);
+    }
+
     VEXO_TARGET_AVX2 void saturateAvx2 (float* samples, int count, float scale, float divisor) noexcept
     {
-        saturateLoop (samples, count, scale, divisor);
+        const __m256 scales = _mm256_set1_ps (scale), divisors = _mm256_set1_ps (divisor);
+        int i = 0;
+        for (; i + width <= count; i += width)
+            _mm256_storeu_ps (samples + i, saturateEightAvx2 (_mm256_loadu_ps (samples + i), scales, divisors));
+
+        if (const int rest = count - i; rest > 0)
+        {
+            alignas (32) float tail[width] = {};
+            for (int j = 0; j < rest; ++j)
+                tail[j] = samples[i + j];
+            _mm256_store_ps (tail, saturateEightAvx2 (_mm256_load_ps (tail), scales, divisors));
+            for (int j = 0; j < rest; ++j)
+                samples[i + j] = tail[j];
+        }
     }
 #endif
 }

@@ -3,8 +3,8 @@
 #include "SimdDispatch.h"
 
 /** The saturation curve over a run of samples: y <- tanh (scale y) / divisor, with the tanh of
-    FastTanh. Eight samples take one pass through the arithmetic, and every one comes out bit
-    for bit as FastTanh::tanh would give it, on either path. */
+    FastTanh. The AVX2 path takes eight samples through the arithmetic at once, the portable one
+    two; every sample comes out bit for bit as FastTanh::tanh would give it, on either path. */
 namespace FastTanhSpan
 {
     /** In place, on the fastest path the machine has. */
