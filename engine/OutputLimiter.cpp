@@ -1,12 +1,58 @@
 #include "OutputLimiter.h"
 
+#include "StereoLanes.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
     bool isFinite (float v) noexcept { return std::isfinite (v); }
     float finiteOrZero (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
+
+    /** Four samples of each channel sanitised in place (right may be null); returns their
+        peaks, each as std::max (|l|, |r|). */
+    Lanes sanitiseFour (float* left, float* right) noexcept
+    {
+        Lanes l;
+        std::memcpy (&l, left, sizeof (l));
+        l = StereoLanes::finiteOrZero (l);
+        std::memcpy (left, &l, sizeof (l));
+        const Lanes a = StereoLanes::abs (l);
+        if (right == nullptr)
+            return a;
+
+        Lanes r;
+        std::memcpy (&r, right, sizeof (r));
+        r = StereoLanes::finiteOrZero (r);
+        std::memcpy (right, &r, sizeof (r));
+        const Lanes b = StereoLanes::abs (r);
+        return a < b ? b : a;
+    }
+}
+
+void OutputLimiter::fillTargets (float* left, float* right, float* targets, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const Lanes peak = sanitiseFour (left + i, right != nullptr ? right + i : nullptr);
+        const Lanes below = ceiling / peak;
+        const Lanes target = peak > ceiling ? below : Lanes { 1.0f, 1.0f, 1.0f, 1.0f };
+        std::memcpy (targets + i, &target, sizeof (target));
+    }
+    for (; i < count; ++i)
+    {
+        left[i] = finiteOrZero (left[i]);
+        float peak = std::abs (left[i]);
+        if (right != nullptr)
+        {
+            right[i] = finiteOrZero (right[i]);
+            peak = std::max (peak, std::abs (right[i]));
+        }
+        targets[i] = targetFor (peak);
+    }
 }
 
 bool OutputLimiter::isBelowCeiling (const float* const* channels, int numChannels, int numSamples) const noexcept
@@ -40,15 +86,31 @@ void OutputLimiter::process (float* const* channels, int numChannels, int numSam
     float* right = numChannels >= 2 ? channels[1] : nullptr;
     if (numChannels <= 2 && left != nullptr && (numChannels == 1 || right != nullptr))
     {
-        for (int i = 0; i < numSamples; ++i)
+        // In runs of samples: the sanitised samples and each one's target gain first, then the
+        // gain itself, the only value that carries from one sample to the next, then the gain
+        // applied. The gain stays finite (the targets are, and it moves towards them), so the
+        // per-sample check in step() never acts here and is made once per run.
+        constexpr int run = 64;
+        float targets[run], gains[run];
+
+        for (int start = 0; start < numSamples; start += run)
         {
-            const float l = finiteOrZero (left[i]);
-            const float r = right != nullptr ? finiteOrZero (right[i]) : 0.0f;
-            const float peak = std::max (std::abs (l), std::abs (r));
-            step (peak);
-            left[i] = apply (l);
-            if (right != nullptr)
-                right[i] = apply (r);
+            const int n = std::min (run, numSamples - start);
+            float* l = left + start;
+            float* r = right != nullptr ? right + start : nullptr;
+
+            fillTargets (l, r, targets, n);
+
+            float g = gain;
+            for (int i = 0; i < n; ++i)
+                gains[i] = g = follow (g, targets[i]);
+            gain = std::isfinite (g) ? g : 1.0f;
+
+            for (int i = 0; i < n; ++i)
+                l[i] = applyGain (l[i], gains[i]);
+            if (r != nullptr)
+                for (int i = 0; i < n; ++i)
+                    r[i] = applyGain (r[i], gains[i]);
         }
         return;
     }

@@ -21,29 +21,41 @@ public:
 private:
     bool isBelowCeiling (const float* const* channels, int numChannels, int numSamples) const noexcept;
 
-    /** Moves the gain for one sample's peak: instant attack, release towards the target.
-        The peak is finite (the samples are sanitised first), so the target is too; the gain
-        is finite between calls, as the last line makes sure. */
+    /** Sanitises a run of one or two channels in place (right may be null) and writes the
+        target gain of each sample's peak. */
+    static void fillTargets (float* left, float* right, float* targets, int count) noexcept;
+
+    /** The gain a sample's peak asks for: the ceiling over the peak above it, else 1. */
+    static float targetFor (float peak) noexcept
+    {
+        const float below = ceiling / peak;
+        return peak > ceiling ? below : 1.0f;
+    }
+
+    /** One step of the gain towards a target: instant attack, release by the coefficient. */
+    float follow (float g, float target) const noexcept
+    {
+        const float released = g + (target - g) * releaseCoefficient;
+        return g > target ? target : released;
+    }
+
+    /** Moves the gain for one sample's peak. The peak is finite (the samples are sanitised
+        first), so the target is too; the gain is finite between calls, as the last line makes sure. */
     void step (float peak) noexcept
     {
-        const float target = peak > ceiling ? ceiling / peak : 1.0f;
-
-        float g = gain;
-        if (g > target)
-            g = target;
-        else
-            g += (target - g) * releaseCoefficient;
+        const float g = follow (gain, targetFor (peak));
         gain = std::isfinite (g) ? g : 1.0f;
     }
 
-    /** One sanitised sample times the gain, never past the ceiling. */
-    float apply (float sample) const noexcept
+    /** One sanitised sample times a gain, never past the ceiling. */
+    static float applyGain (float sample, float g) noexcept
     {
-        float v = sample * gain;
-        if (! std::isfinite (v))
-            v = 0.0f;
+        const float product = sample * g;
+        const float v = std::abs (product) <= 3.40282347e+38f ? product : 0.0f; // finite, else 0
         return v > ceiling ? ceiling : (v < -ceiling ? -ceiling : v);
     }
+
+    float apply (float sample) const noexcept { return applyGain (sample, gain); }
 
     float gain = 1.0f;
     float releaseCoefficient = 0.0f;

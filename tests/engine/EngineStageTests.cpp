@@ -410,6 +410,58 @@ TEST (OutputLimiter, NonFiniteSamplesBecomeZeroAndNothingPassesTheCeiling)
         EXPECT_TRUE (std::abs (l[i]) <= OutputLimiter::ceiling && std::abs (r[i]) <= OutputLimiter::ceiling) << i;
 }
 
+TEST (OutputLimiter, StereoAndMonoRunsMatchTheSampleBySamplePath)
+{
+    // Stereo and mono buffers take the path that works in runs of samples (the samples, the
+    // targets, the gain, the gain applied); a buffer with an empty channel slot takes the one
+    // that does everything sample by sample. Both must give the same bits and the same gain,
+    // over bursts, releases, non-finite samples and block lengths around the run length.
+    std::vector<float> l, r;
+    uint32_t seed = 7;
+    for (int i = 0; i < 6000; ++i)
+    {
+        seed = ParkMiller::next (seed);
+        const float level = (i / 700) % 3 == 0 ? 4.0f : ((i / 700) % 3 == 1 ? 0.9f : 0.2f);
+        l.push_back (ParkMiller::toBipolar (seed) * level);
+        r.push_back (ParkMiller::toBipolar (ParkMiller::next (seed)) * level * 0.7f);
+    }
+    for (int i : { 100, 1500, 2900 })
+    {
+        l[(size_t) i] = NAN;
+        r[(size_t) i + 1] = -INFINITY;
+        l[(size_t) i + 2] = 3.0e38f;
+    }
+
+    for (int channels : { 1, 2 })
+    {
+        for (int block : { 1, 3, 4, 5, 63, 64, 65, 256, 1000 })
+        {
+            OutputLimiter runs, samples;
+            runs.setReleaseCoefficient (VexoEngine::smoothingCoefficient (0.060, fs));
+            samples.setReleaseCoefficient (VexoEngine::smoothingCoefficient (0.060, fs));
+            auto l1 = l, r1 = r, l2 = l, r2 = r;
+
+            for (size_t start = 0; start < l.size(); start += (size_t) block)
+            {
+                const int n = (int) std::min ((size_t) block, l.size() - start);
+                float* fast[] = { l1.data() + start, r1.data() + start };
+                float* slow[] = { l2.data() + start, channels == 2 ? r2.data() + start : nullptr, nullptr };
+                runs.process (fast, channels, n);
+                samples.process (slow, 3, n);
+                ASSERT_TRUE (sameBits (runs.getGain(), samples.getGain())) << channels << " " << block << " " << start;
+            }
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                ASSERT_TRUE (sameBits (l1[i], l2[i])) << channels << " " << block << " " << i;
+                if (channels == 2)
+                {
+                    ASSERT_TRUE (sameBits (r1[i], r2[i])) << block << " " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST (OutputLimiter, AmountBackAtZeroStopsLimitingWhileTheEngineStillRuns)
 {
     auto e = engineAt (1.0f, 0);
