@@ -13,7 +13,17 @@ namespace StereoLanes
 {
     inline Lanes make (float a, float b) noexcept { return Lanes { a, b, 0.0f, 0.0f }; }
     inline Lanes broadcast (float v) noexcept { return Lanes { v, v, 0.0f, 0.0f }; }
-    inline Lanes swapped (Lanes v) noexcept { return Lanes { v[1], v[0], 0.0f, 0.0f }; }
+    inline Lanes swapped (Lanes v) noexcept { return __builtin_shufflevector (v, Lanes {}, 1, 0, 4, 5); }
+
+    /** (A + B) / 2 in both lanes: the mid signal. */
+    inline Lanes mid (Lanes v) noexcept { return (v + swapped (v)) * 0.5f; }
+
+    /** (A - B) / 2 times gain in lane A and exactly its negation in lane B: the side signal. */
+    inline Lanes side (Lanes v, float gain = 1.0f) noexcept
+    {
+        const Lanes s = (v - swapped (v)) * 0.5f * gain;
+        return (Lanes) ((LaneMask) __builtin_shufflevector (s, Lanes {}, 0, 0, 4, 5) ^ LaneMask { 0, INT32_MIN, 0, 0 });
+    }
 
     /** Lanes A and B alone, as they are kept in memory between passes. */
     using Pair = float __attribute__ ((vector_size (8)));

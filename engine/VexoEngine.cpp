@@ -226,18 +226,15 @@ VEXO_STAGE void VexoEngine::advanceSmoothers() noexcept
 
 VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept
 {
-    const float m = (in[0] + in[1]) * 0.5f;
-    const float s = (in[0] - in[1]) * 0.5f;
-
     switch (fieldIndex)
     {
         case 1:
-            target = StereoLanes::broadcast (m);
-            remainder = StereoLanes::make (s, -s);
+            target = StereoLanes::mid (in);
+            remainder = StereoLanes::side (in);
             break;
         case 2:
-            target = StereoLanes::make (s, -s);
-            remainder = StereoLanes::broadcast (m);
+            target = StereoLanes::side (in);
+            remainder = StereoLanes::mid (in);
             break;
         default:
             target = in;
@@ -341,9 +338,8 @@ VEXO_STAGE Lanes VexoEngine::addEchoes (Lanes in, float duck) noexcept
 
 VEXO_STAGE Lanes VexoEngine::widen (Lanes in) const noexcept
 {
-    const float m = (in[0] + in[1]) * 0.5f;
-    const float s = (in[0] - in[1]) * 0.5f * controls.sideGain;
-    return StereoLanes::make (m + s, m - s);
+    // m + s and m - s, the latter as m + (-s), which is the same sum.
+    return StereoLanes::mid (in) + StereoLanes::side (in, controls.sideGain);
 }
 
 VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in) noexcept
