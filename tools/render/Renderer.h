@@ -10,8 +10,9 @@ class VexoAudioProcessor;
 class RenderSource;
 
 /** The render job: opens the input and every output first, drives the plug-in's own
-    processor block by block with the amount set before each block, then renames the outputs
-    into place. Any failure leaves no output behind. */
+    processor block by block with the amount set before each block (decoding ahead and
+    encoding behind on threads of their own), then renames the outputs into place. Any
+    failure leaves no output behind. */
 class Renderer
 {
 public:
