@@ -42,8 +42,7 @@ BlockPipeline::Outcome BlockPipeline::run (int64_t totalSamples, const ReadStage
     for (int i = 0; i < (int) blocks.size(); ++i)
         freeBlocks.push (i);
 
-    const auto abortAll = [&]
-    {
+    const auto abortAll = [&] {
         freeBlocks.abort();
         readBlocks.abort();
         processedBlocks.abort();
@@ -53,8 +52,7 @@ BlockPipeline::Outcome BlockPipeline::run (int64_t totalSamples, const ReadStage
     bool readFailed = false, writeFailed = false, stopped = false;
     readFailurePosition = 0;
 
-    std::thread reader ([&]
-    {
+    std::thread reader ([&] {
         for (int64_t start = 0; start < totalSamples; start += blockLength)
         {
             const int index = freeBlocks.pop();
@@ -83,8 +81,7 @@ BlockPipeline::Outcome BlockPipeline::run (int64_t totalSamples, const ReadStage
         readBlocks.close();
     });
 
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         for (;;)
         {
             const int index = processedBlocks.pop();

@@ -117,6 +117,8 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
+    if (addFormats != nullptr)
+        addFormats (formats);
 
     juce::String error;
     auto source = RenderSource::open (options.input, formats, error);

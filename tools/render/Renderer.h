@@ -3,7 +3,10 @@
 #include "AmountAutomation.h"
 #include "RenderOptions.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class VexoAudioProcessor;
@@ -30,6 +33,10 @@ public:
 
     /** The exit status for an interrupted render (128 + SIGINT). */
     static constexpr int interruptedExitCode = 130;
+
+    /** Called with the format manager before anything is opened, to add formats beside WAV,
+        AIFF and FLAC (the tests add one whose reader or writer fails at a chosen sample). */
+    std::function<void (juce::AudioFormatManager&)> addFormats;
 
 private:
     juce::String buildAutomation (const RenderSource& source, VexoAudioProcessor& processor, AmountAutomation& automation);
