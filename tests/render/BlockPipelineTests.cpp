@@ -33,8 +33,8 @@ namespace
     struct Fault
     {
         Stage stage = Stage::none;
-        int64_t block = 0;  // the index of the block it hits
-        int delivered = 0;  // a read: how much of the block it still delivers
+        int64_t block = 0;   // the index of the block it hits
+        int delivered = 0;   // a read: how much of the block it still delivers
         bool throws = false; // instead of reporting the failure
     };
 
@@ -52,15 +52,13 @@ namespace
         sleeps a little per block so the others wait on full or empty queues. */
     Run runPipeline (int channels, int64_t total, int blockLength, int numBlocks, Stage slow, std::vector<Fault> faults)
     {
-        const auto hits = [&] (Stage stage, const BlockPipeline::Block& b) -> const Fault*
-        {
+        const auto hits = [&] (Stage stage, const BlockPipeline::Block& b) -> const Fault* {
             for (const auto& f : faults)
                 if (f.stage == stage && f.block * blockLength == b.start)
                     return &f;
             return nullptr;
         };
-        const auto pause = [slow] (Stage stage)
-        {
+        const auto pause = [slow] (Stage stage) {
             if (slow == stage)
                 std::this_thread::sleep_for (200us);
         };
@@ -71,8 +69,7 @@ namespace
 
         r.outcome = pipeline.run (
             total,
-            [&] (BlockPipeline::Block& b)
-            {
+            [&] (BlockPipeline::Block& b) {
                 r.reader = std::this_thread::get_id();
                 pause (Stage::read);
                 for (int ch = 0; ch < channels; ++ch)
@@ -87,8 +84,7 @@ namespace
                 }
                 return b.buffer.getNumSamples();
             },
-            [&] (BlockPipeline::Block& b)
-            {
+            [&] (BlockPipeline::Block& b) {
                 r.processor = std::this_thread::get_id();
                 r.buffers.insert (b.buffer.getReadPointer (0));
                 pause (Stage::process);
@@ -102,8 +98,7 @@ namespace
                 b.buffer.applyGain (-1.0f);
                 return true;
             },
-            [&] (const BlockPipeline::Block& b)
-            {
+            [&] (const BlockPipeline::Block& b) {
                 r.writer = std::this_thread::get_id();
                 pause (Stage::write);
                 r.writes.push_back (b.start);

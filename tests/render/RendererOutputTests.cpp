@@ -216,8 +216,7 @@ TEST_F (RendererOutput, WritesWhatTheOneThreadLoopWrote)
 
         // The same options with the outputs in one folder or the other (the picture's title
         // names the output, so both keep its name).
-        const auto optionsIn = [&] (const juce::File& f, RenderOptions& o)
-        {
+        const auto optionsIn = [&] (const juce::File& f, RenderOptions& o) {
             auto args = juce::StringArray::fromTokens (row.args, " ", "");
             for (int i = 0; i + 1 < args.size(); ++i)
                 if (args[i] == "--png" || args[i] == "--save-state")

@@ -15,15 +15,14 @@ class Watchdog
 {
 public:
     Watchdog (std::string what, std::chrono::seconds limit)
-        : guard ([this, what = std::move (what), limit]
-                 {
-                     std::unique_lock<std::mutex> l (lock);
-                     if (! woken.wait_for (l, limit, [this] { return finished; }))
-                     {
-                         std::cerr << "hung: " << what << "\n";
-                         std::abort();
-                     }
-                 })
+        : guard ([this, what = std::move (what), limit] {
+              std::unique_lock<std::mutex> l (lock);
+              if (! woken.wait_for (l, limit, [this] { return finished; }))
+              {
+                  std::cerr << "hung: " << what << "\n";
+                  std::abort();
+              }
+          })
     {
     }
 
