@@ -84,7 +84,7 @@ TEST (RendererFailure, StopsEveryStageAndLeavesNothing)
     const Row rows[] = {
         // A read fails in the block that holds the sample and names where that block starts.
         { "read fails in a block part-way through a hand-over", "out.wav", 512, 30000, -1, -1, "cannot read in.faulty at sample 29696", 1 },
-        { "read fails with one block per hand-over", "out.wav", 5000, 1234567, -1, -1, "cannot read in.faulty at sample 1230000", 1 },
+        { "read fails with blocks longer than a hand-over", "out.wav", 40000, 1234567, -1, -1, "cannot read in.faulty at sample 1200000", 1 },
         { "read fails with blocks of one sample", "out.wav", 1, 20001, -1, -1, "cannot read in.faulty at sample 20001", 1 },
         { "read fails on the very first block", "out.wav", 512, 0, -1, -1, "cannot read in.faulty at sample 0", 1 },
         { "write fails", "out.faulty", 512, -1, -1, 100000, refused, 1 },

@@ -191,7 +191,7 @@ TEST_F (RendererOutput, WritesWhatTheOneThreadLoopWrote)
         { in ("stereo.wav"), "out.wav", "--amount 1 --png out.png --save-state out.vexo1" },
         { in ("stereo.wav"), "out.wav", "--block 1000 --ramp 0:1@0.5s-2s" },
         { in ("stereo.wav"), "out.wav", "--block 7 --preset Tension --mode Hard --automation " + csv },
-        { in ("stereo.wav"), "out.wav", "--block 5000 --tail --amount 0.8 --bits 16" },
+        { in ("stereo.wav"), "out.wav", "--block 40000 --tail --amount 0.8 --bits 16" },
         { in ("stereo.wav"), "out.flac", "--block 4096 --amount 1 --field stereo --range mid" },
         { in ("mono.wav"), "out.wav", "--mono-out --amount 1 --bits 24 --block 300" },
         { in ("mono.wav"), "out.aiff", "--amount 0.6 --tail --block 4097" },

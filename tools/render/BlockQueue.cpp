@@ -11,6 +11,9 @@ bool BlockQueue::push (int block)
 
     ring[(first + count) % ring.size()] = block;
     ++count;
+
+    // Wake the other side after letting go of the lock, so it does not wake only to wait for it.
+    l.unlock();
     changed.notify_all();
     return true;
 }
@@ -25,6 +28,7 @@ int BlockQueue::pop()
     const int block = ring[first];
     first = (first + 1) % ring.size();
     --count;
+    l.unlock();
     changed.notify_all();
     return block;
 }

@@ -17,9 +17,10 @@
 namespace
 {
     /** About this many samples go from one stage to the next at a time (a whole number of
-        processor blocks, at least one): enough that the hand-overs cost nothing next to the
-        work, few enough that the blocks in flight stay small. */
-    constexpr int samplesPerHandOver = 4096;
+        processor blocks, at least one). Each hand-over can wake a sleeping thread, which costs
+        tens of microseconds on a busy virtual machine: at 32768 a minute of 48 kHz takes under
+        a hundred, and the four buffers in flight stay around a megabyte. */
+    constexpr int samplesPerHandOver = 32768;
 
     /** Steps through a hand-over one processor block at a time, as the stage would alone;
         returns how many samples went through before body said no. */
