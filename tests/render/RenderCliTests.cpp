@@ -8,10 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -46,6 +54,27 @@ namespace
         {
             ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, length));
         }
+    }
+
+    /** A WAV header alone that promises hours of 8 kHz mono: the reader pads what is missing
+        with silence, so a render of it runs for as long as a test needs. */
+    void writeEndlessWav (const juce::File& file)
+    {
+        const juce::uint32 dataBytes = 0xFFFFFF00u;
+        juce::MemoryOutputStream h;
+        h.write ("RIFF", 4);
+        h.writeInt ((int) (36 + dataBytes));
+        h.write ("WAVEfmt ", 8);
+        h.writeInt (16);
+        h.writeShort (1);   // PCM
+        h.writeShort (1);   // mono
+        h.writeInt (8000);  // samples per second
+        h.writeInt (16000); // bytes per second
+        h.writeShort (2);   // bytes per frame
+        h.writeShort (16);  // bits
+        h.write ("data", 4);
+        h.writeInt ((int) dataBytes);
+        ASSERT_TRUE (file.replaceWithData (h.getData(), h.getDataSize()));
     }
 
     float tone (int channel, int index) { return 0.4f * std::sin (0.05f * (float) index + (float) channel); }
@@ -321,4 +350,89 @@ TEST_F (RenderCli, AnswersHelpVersionAndPresetList)
         EXPECT_EQ (run.exitCode, 0) << r.arg;
         EXPECT_TRUE (run.output.contains (r.text)) << run.output;
     }
+}
+
+TEST_F (RenderCli, WriteFailurePartWayStopsAndLeavesNothing)
+{
+    // The file-size limit makes the disk refuse the output part-way, as a full disk would
+    // (with SIGXFSZ ignored, a write past the limit fails instead of killing the process).
+    writeEndlessWav (folder.getChildFile ("long.wav"));
+    const auto before = filesInFolder();
+
+    juce::StringArray command { "/bin/bash", "-c", "trap '' XFSZ; ulimit -f 256; cd \"$1\" && shift && exec \"$@\"", "bash",
+                                folder.getFullPathName(), VEXO_RENDER_BINARY, "long.wav", "-o", "out.wav", "--amount", "1", "--png", "out.png" };
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (command));
+    const auto output = process.readAllProcessOutput();
+    ASSERT_TRUE (process.waitForProcessToFinish (60000)) << "hung";
+
+    EXPECT_EQ (process.getExitCode(), 1u) << output;
+    EXPECT_EQ (output.trimEnd(), "vexo1-render: cannot write " + folder.getChildFile ("out.wav").getFullPathName() + ": the disk refused the data");
+    EXPECT_EQ (filesInFolder(), before) << "left " << filesInFolder().joinIntoString (" ");
+}
+
+TEST_F (RenderCli, CtrlCPartWayStopsAndLeavesNothing)
+{
+    using namespace std::chrono_literals;
+    writeEndlessWav (folder.getChildFile ("long.wav"));
+    const auto before = filesInFolder();
+    const auto errors = folder.getSiblingFile (folder.getFileName() + "-stderr.txt");
+
+    const std::string binary = VEXO_RENDER_BINARY;
+    std::vector<std::string> args { binary, folder.getChildFile ("long.wav").getFullPathName().toStdString(),
+                                    "-o", folder.getChildFile ("out.wav").getFullPathName().toStdString(),
+                                    "--amount", "1", "--png", folder.getChildFile ("out.png").getFullPathName().toStdString() };
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    // The child gets SIGINT as from a terminal: default handling and nothing blocked to start with.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init (&files);
+    posix_spawn_file_actions_addopen (&files, STDERR_FILENO, errors.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t none, interrupt;
+    sigemptyset (&none);
+    sigemptyset (&interrupt);
+    sigaddset (&interrupt, SIGINT);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setsigdefault (&attributes, &interrupt);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn (&pid, binary.c_str(), &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&files);
+    posix_spawnattr_destroy (&attributes);
+    ASSERT_EQ (spawned, 0);
+
+    // Once its temporary output exists the render has caught Ctrl-C and is under way.
+    for (int i = 0; i < 3000 && filesInFolder() == before; ++i)
+        std::this_thread::sleep_for (10ms);
+    const bool started = filesInFolder() != before;
+    kill (pid, SIGINT);
+
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 3000 && ! ended; ++i)
+    {
+        ended = waitpid (pid, &status, WNOHANG) == pid;
+        if (! ended)
+            std::this_thread::sleep_for (10ms);
+    }
+    if (! ended)
+    {
+        kill (pid, SIGKILL);
+        waitpid (pid, &status, 0);
+    }
+    const auto message = errors.loadFileAsString();
+    errors.deleteFile();
+
+    ASSERT_TRUE (started) << "no temporary output appeared";
+    ASSERT_TRUE (ended) << "hung after Ctrl-C";
+    ASSERT_TRUE (WIFEXITED (status)) << "ended by a signal";
+    EXPECT_EQ (WEXITSTATUS (status), 130);
+    EXPECT_EQ (message, "vexo1-render: interrupted\n");
+    EXPECT_EQ (filesInFolder(), before) << "left " << filesInFolder().joinIntoString (" ");
 }

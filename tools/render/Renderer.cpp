@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "AudioFileOutput.h"
+#include "BlockPipeline.h"
 #include "PendingFile.h"
 #include "ProductInfo.h"
 #include "PluginProcessor.h"
@@ -15,6 +16,28 @@
 
 namespace
 {
+    /** About this many samples go from one stage to the next at a time (a whole number of
+        processor blocks, at least one). Each hand-over can wake a sleeping thread, which costs
+        tens of microseconds on a busy virtual machine: at 32768 a minute of 48 kHz takes under
+        a hundred, and the four buffers in flight stay around a megabyte. */
+    constexpr int samplesPerHandOver = 32768;
+
+    /** Steps through a hand-over one processor block at a time, as the stage would alone;
+        returns how many samples went through before body said no. */
+    template <typename Body>
+    int forEachBlock (BlockPipeline::Block& b, int blockSize, const Body& body)
+    {
+        auto& buffer = b.buffer;
+        for (int offset = 0; offset < buffer.getNumSamples(); offset += blockSize)
+        {
+            const int n = juce::jmin (blockSize, buffer.getNumSamples() - offset);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset, n);
+            if (! body (block, b.start + offset))
+                return offset;
+        }
+        return buffer.getNumSamples();
+    }
+
     juce::File resolve (const juce::String& path)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -95,6 +118,8 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
+    if (addFormats != nullptr)
+        addFormats (formats);
 
     juce::String error;
     auto source = RenderSource::open (options.input, formats, error);
@@ -154,27 +179,26 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
 
     auto* amountParameter = processor.getValueTreeState().getParameter (VexoParameters::amount);
     ProgressReporter progress (options.quiet, isatty (STDERR_FILENO) != 0, total, sampleRate);
-    juce::AudioBuffer<float> block (juce::jmax (inputs, outputs), blockSize);
     juce::MidiBuffer midi;
 
-    for (int64_t start = 0; start < total; start += blockSize)
-    {
-        if (interrupted.load())
-            return Failure { "interrupted", interruptedExitCode };
+    // Decoding and encoding run on threads of their own, overlapping the processing here. They
+    // hand over several processor blocks at a time, so small blocks do not cost a hand-over each.
+    const int blocksPerHandOver = juce::jmax (1, samplesPerHandOver / blockSize);
+    BlockPipeline pipeline (juce::jmax (inputs, outputs), blockSize * blocksPerHandOver);
 
-        const int n = (int) juce::jmin ((int64_t) blockSize, total - start);
-        block.setSize (block.getNumChannels(), n, false, false, true);
-        block.clear();
-        if (! source->read (block, start, n))
-            return Failure { "cannot read " + source->getName() + " at sample " + juce::String (start) };
+    const auto readBlock = [&] (juce::AudioBuffer<float>& block, int64_t start) {
+        return source->read (block, start, block.getNumSamples());
+    };
+
+    const auto processBlock = [&] (juce::AudioBuffer<float>& block, int64_t start) {
+        if (interrupted.load())
+            return false;
 
         // The processor reads its parameters at the start of a block: set the amount first.
+        const int n = block.getNumSamples();
         const float amount = automation.valueAt ((double) start / sampleRate);
         amountParameter->setValueNotifyingHost (amount);
         processor.processBlock (block, midi);
-
-        if (! audioOut.write (block, n))
-            return Failure { audioOut.error() };
 
         if (spectrogram != nullptr)
         {
@@ -182,6 +206,25 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
             spectrogram->push (block.getArrayOfReadPointers(), outputs, n);
         }
         progress.update (start + n);
+        return true;
+    };
+
+    const auto outcome = pipeline.run (
+        total,
+        [&] (BlockPipeline::Block& b) { return forEachBlock (b, blockSize, readBlock); },
+        [&] (BlockPipeline::Block& b) { return forEachBlock (b, blockSize, processBlock) == b.buffer.getNumSamples(); },
+        [&] (const BlockPipeline::Block& b) { return audioOut.write (b.buffer, b.buffer.getNumSamples()); });
+
+    switch (outcome)
+    {
+        case BlockPipeline::Outcome::readFailed:
+            return Failure { "cannot read " + source->getName() + " at sample " + juce::String (pipeline.getReadFailurePosition()) };
+        case BlockPipeline::Outcome::stopped:
+            return Failure { "interrupted", interruptedExitCode };
+        case BlockPipeline::Outcome::writeFailed:
+            return Failure { audioOut.error() };
+        case BlockPipeline::Outcome::finished:
+            break;
     }
 
     if (spectrogram != nullptr)
