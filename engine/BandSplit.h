@@ -21,9 +21,10 @@ struct PackedBands
 /** The split with both high-passes packed in one filter step: coefficients from
     SvfCoefficients::pair (lowSplit, highSplit), the low split's state in lanes 0-1 and the
     high split's in lanes 2-3. One subtraction forms low = x - hp250 and mid = hp250 - hp4k. */
+template <bool checkFinite = true>
 inline PackedBands splitIntoPackedBands (const SvfCoefficients& splits, SvfState& state, Lanes x) noexcept
 {
-    const Lanes cuts = svfStep (splits, state, StereoLanes::pack (x, x)).highPass;
+    const Lanes cuts = svfStep<checkFinite> (splits, state, StereoLanes::pack (x, x)).highPass;
     return { StereoLanes::pack (x, cuts) - cuts, cuts };
 }
 

@@ -54,7 +54,7 @@ namespace
     __attribute__ ((always_inline)) inline int sineFour (float* values, Floats& x) noexcept
     {
         std::memcpy (&x, values, sizeof (x));
-        const Floats y = __builtin_convertvector (sine (__builtin_convertvector (x, Doubles)), Floats);
+        const Floats y = __builtin_convertvector(sine (__builtin_convertvector(x, Doubles)), Floats);
         std::memcpy (values, &y, sizeof (y));
 
         const Ints outside = ~((bitCast<Ints> (x) & INT32_MAX) <= bitCast<int32_t> (8.0f));

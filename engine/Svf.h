@@ -44,7 +44,13 @@ struct SvfOutput
 
 /** One step of the topology-preserving trapezoidal state-variable filter on both channels.
     A channel whose state turns non-finite is cleared and its output is 0 for that sample,
-    so one bad value can never leave the filter stuck; the other channel carries on. */
+    so one bad value can never leave the filter stuck; the other channel carries on.
+
+    Without the check (checkFinite false) the step is otherwise the same, and a state that
+    turns non-finite stays so: infinity meets infinity on the next step and gives NaN, and NaN
+    carries on. So a run of unchecked steps that ends with finite states made exactly the
+    values the checked steps would have made. */
+template <bool checkFinite = true>
 inline SvfOutput svfStep (const SvfCoefficients& c, SvfState& state, Lanes x) noexcept
 {
     const Lanes hp = (x - state.s2 - c.gPlusKLanes * state.s1) * c.aLanes;
@@ -53,8 +59,24 @@ inline SvfOutput svfStep (const SvfCoefficients& c, SvfState& state, Lanes x) no
     const Lanes s1 = 2.0f * bp - state.s1;
     const Lanes s2 = 2.0f * lp - state.s2;
 
-    const LaneMask ok = StereoLanes::finite (s1) & StereoLanes::finite (s2);
-    state.s1 = StereoLanes::keep (s1, ok);
-    state.s2 = StereoLanes::keep (s2, ok);
-    return { StereoLanes::keep (hp, ok), StereoLanes::keep (bp, ok) };
+    if constexpr (! checkFinite)
+    {
+        state.s1 = s1;
+        state.s2 = s2;
+        return { hp, bp };
+    }
+    else
+    {
+        const LaneMask ok = StereoLanes::finite (s1) & StereoLanes::finite (s2);
+        state.s1 = StereoLanes::keep (s1, ok);
+        state.s2 = StereoLanes::keep (s2, ok);
+        return { StereoLanes::keep (hp, ok), StereoLanes::keep (bp, ok) };
+    }
+}
+
+/** True when every lane of both states is finite. */
+inline bool isFinite (const SvfState& state) noexcept
+{
+    const LaneMask ok = StereoLanes::finite (state.s1) & StereoLanes::finite (state.s2);
+    return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
 }

@@ -244,11 +244,13 @@ VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainde
     }
 }
 
+template <bool checkFinite>
 VEXO_STAGE PackedBands VexoEngine::splitBands (Lanes target) noexcept
 {
-    return splitIntoPackedBands (controls.splits, splitState, target);
+    return splitIntoPackedBands<checkFinite> (controls.splits, splitState, target);
 }
 
+template <bool checkFinite>
 VEXO_STAGE float VexoEngine::followEnvelopes (Lanes peak, const PackedBands& bands) noexcept
 {
     // The three band envelopes and the level envelope side by side, each lane as follow()
@@ -259,13 +261,20 @@ VEXO_STAGE float VexoEngine::followEnvelopes (Lanes peak, const PackedBands& ban
     const Lanes a = StereoLanes::abs (__builtin_shufflevector (bands.lowMid, highAndPeak, 0, 2, 4, 6));
     const Lanes b = StereoLanes::abs (__builtin_shufflevector (bands.lowMid, highAndPeak, 1, 3, 5, 7));
     const Lanes input = a < b ? b : a;
-    const Lanes rate = input > envelopes ? coeffs.envelopeUp : coeffs.envelopeDown;
 
     // The band envelopes run whatever the range: they colour the noise and the drive. Huge
     // finite input can make a band overflow (x - hp with opposite signs); an envelope that
     // turned infinite would then stay NaN for good, so it restarts from 0 like the filters do.
     // The level envelope follows finite peaks and never needs it, so the check changes nothing there.
-    envelopes = StereoLanes::finiteOrZero (envelopes + (input - envelopes) * rate);
+    // Both moves are formed and one is kept, so the comparison stays off the path from one
+    // sample's envelope to the next.
+    const Lanes difference = input - envelopes;
+    const Lanes rising = envelopes + difference * coeffs.envelopeUp;
+    const Lanes falling = envelopes + difference * coeffs.envelopeDown;
+    // Unchecked, a non-finite envelope stays so (infinity less infinity is NaN), as with the filters.
+    envelopes = input > envelopes ? rising : falling;
+    if constexpr (checkFinite)
+        envelopes = StereoLanes::finiteOrZero (envelopes);
 
     // Fully open from about -34 dBFS, closing linearly below, so silence stays silent.
     return std::clamp (50.0f * envelopes[3], 0.0f, 1.0f);
@@ -296,11 +305,12 @@ VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, const PackedBands& bands
     }
 }
 
+template <bool checkFinite>
 VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept
 {
     // The resonant high-pass sweep and the noise filter in one packed step. The noise is the
     // band-pass times k: unit gain at the centre frequency.
-    const SvfOutput out = svfStep (controls.sweepAndNoise, sweepAndNoiseState, StereoLanes::pack (in, white));
+    const SvfOutput out = svfStep<checkFinite> (controls.sweepAndNoise, sweepAndNoiseState, StereoLanes::pack (in, white));
     const Lanes swept = StereoLanes::lower (out.highPass);
     const Lanes coloured = StereoLanes::upper (out.bandPass) * controls.noise.k;
     return swept + coloured * controls.noiseGain * gate * duck;
@@ -376,6 +386,7 @@ VEXO_STAGE void VexoEngine::SubBlock::setY (int i, Lanes v) noexcept
     std::memcpy (y + 2 * i, &p, sizeof (p));
 }
 
+template <bool checkFinite>
 VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, SubBlock& sub, int i, bool toneOn) noexcept
 {
 
@@ -387,15 +398,15 @@ VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, 
 
     Lanes target;
     splitField (dry, target, sub.remainder[i]);
-    const PackedBands bands = splitBands (target);
-    const float gate = followEnvelopes (peak, bands);
+    const PackedBands bands = splitBands<checkFinite> (target);
+    const float gate = followEnvelopes<checkFinite> (peak, bands);
     sub.gate[i] = gate;
 
     const float duck = followTransients (peak[0]);
     sub.duck[i] = duck;
     duckGain = duck;
 
-    sub.setY (i, sweepAndAddNoise (selectRange (target, bands), sub.getWhite (i), gate, duck));
+    sub.setY (i, sweepAndAddNoise<checkFinite> (selectRange (target, bands), sub.getWhite (i), gate, duck));
 
     if (toneOn)
         sub.tone[i] = advanceTonePhase();
@@ -414,6 +425,42 @@ VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, con
     left[index] = out[0];
     if (right != nullptr)
         right[index] = out[1];
+}
+
+template <bool checkFinite>
+void VexoEngine::beginPass (const float* left, const float* right, int start, SubBlock& sub, int length,
+                            bool smoothersAtRest, bool toneOn) noexcept
+{
+    for (int i = 0; i < length; ++i)
+    {
+        if (! smoothersAtRest)
+            advanceSmoothers();
+        beginSample<checkFinite> (left, right, start + i, sub, i, toneOn);
+    }
+}
+
+VexoEngine::BeginState VexoEngine::saveBeginState() const noexcept
+{
+    return { amountSmoothed, activity, transientFollower, transientValue, duckGain, tonePhase, envelopes, splitState, sweepAndNoiseState };
+}
+
+void VexoEngine::restoreBeginState (const BeginState& saved) noexcept
+{
+    amountSmoothed = saved.amountSmoothed;
+    activity = saved.activity;
+    transientFollower = saved.transientFollower;
+    transientValue = saved.transientValue;
+    duckGain = saved.duckGain;
+    tonePhase = saved.tonePhase;
+    envelopes = saved.envelopes;
+    splitState = saved.splitState;
+    sweepAndNoiseState = saved.sweepAndNoiseState;
+}
+
+bool VexoEngine::checkedStateIsFinite() const noexcept
+{
+    const LaneMask ok = StereoLanes::finite (envelopes);
+    return isFinite (splitState) && isFinite (sweepAndNoiseState) && (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
 }
 
 void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
@@ -438,11 +485,25 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     // reset never depends on the amount.
     ParkMiller::fillBipolarPairs (noiseSeedA, noiseSeedB, sub.white, length);
 
-    for (int i = 0; i < length; ++i)
+    // The first pass runs without the filters' and the envelopes' finite checks, which sit on
+    // the longest sample-to-sample paths. A value that turns non-finite stays so, so finite
+    // states at the end mean no check would have acted, and the pass made exactly what the
+    // checked one makes. Otherwise (only ever with absurdly large input) the pass is taken back
+    // and run again with the checks.
+    if (alwaysChecked)
     {
-        if (! smoothersAtRest)
-            advanceSmoothers();
-        beginSample (left, right, start + i, sub, i, toneOn);
+        beginPass<true> (left, right, start, sub, length, smoothersAtRest, toneOn);
+    }
+    else
+    {
+        const BeginState saved = saveBeginState();
+        beginPass<false> (left, right, start, sub, length, smoothersAtRest, toneOn);
+        if (! checkedStateIsFinite())
+        {
+            restoreBeginState (saved);
+            beginPass<true> (left, right, start, sub, length, smoothersAtRest, toneOn);
+            ++retakenPasses;
+        }
     }
 
     saturate (sub.y, 2 * length);

@@ -28,7 +28,8 @@
 //
 // processSubBlock runs steps 1-9 (with the tone's phase), 10, the tone's sine, and 11-15 as
 // separate passes over the sub-block: no state flows backwards, so each sample gets exactly the
-// arithmetic of one pass.
+// arithmetic of one pass. The first pass runs without the finite checks of steps 3, 5 and 8 and
+// is run again with them on the rare sub-block whose states end non-finite.
 
 #include "BandSplit.h"
 #include "EchoNetwork.h"
@@ -142,6 +143,12 @@ public:
     float getBandEnvelopeHigh() const noexcept { return envelopes[2]; }
     int getControlCountdown() const noexcept { return controlCountdown; }
 
+    /** For tests: run every first pass with the finite checks on, the reference the faster
+        unchecked pass must match bit for bit. */
+    void setAlwaysChecked (bool shouldCheck) noexcept { alwaysChecked = shouldCheck; }
+    /** How many first passes had to be taken back and run again with the checks. */
+    int64_t getRetakenPasses() const noexcept { return retakenPasses; }
+
     /** Calls f with the value of every float the running state holds (filters, followers,
         echo lines...), so a test can check that none of them is denormal. */
     template <typename Visitor>
@@ -179,16 +186,34 @@ private:
         Lanes getWhite (int i) const noexcept;
         void setY (int i, Lanes v) noexcept;
     };
+    template <bool checkFinite>
+    void beginPass (const float* left, const float* right, int start, SubBlock& sub, int length, bool smoothersAtRest,
+                    bool toneOn) noexcept;
+    template <bool checkFinite>
     void beginSample (const float* left, const float* right, int index, SubBlock& sub, int i, bool toneOn) noexcept;
+
+    /** Everything the first pass moves on, so an unchecked pass can be taken back. */
+    struct BeginState
+    {
+        float amountSmoothed, activity, transientFollower, transientValue, duckGain, tonePhase;
+        Lanes envelopes;
+        SvfState splitState, sweepAndNoiseState;
+    };
+    BeginState saveBeginState() const noexcept;
+    void restoreBeginState (const BeginState& saved) noexcept;
+    bool checkedStateIsFinite() const noexcept;
     void endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn) noexcept;
 
     // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
     void splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept;
+    template <bool checkFinite>
     PackedBands splitBands (Lanes target) noexcept;
+    template <bool checkFinite>
     float followEnvelopes (Lanes peak, const PackedBands& bands) noexcept;
     float followTransients (float peak) noexcept;
     Lanes selectRange (Lanes target, const PackedBands& bands) const noexcept;
+    template <bool checkFinite>
     Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept;
     void saturate (float* samples, int count) const noexcept;
     float advanceTonePhase() noexcept;
@@ -250,6 +275,9 @@ private:
 
     EchoNetwork echo;
     OutputLimiter limiter;
+
+    bool alwaysChecked = false;
+    int64_t retakenPasses = 0;
 };
 
 template <typename Visitor>

@@ -38,15 +38,15 @@ figures()
     local name="$work/$1"
     awk -v frames="$(awk '$1 == "frames" { print $2 }' "$name-stages.txt")" '
         BEGIN {
-            n = split("VexoEngine::advanceSmoothers( incl|VexoEngine::beginSample( self|" \
-                      "VexoEngine::followEnvelopes( incl|VexoEngine::splitField( incl|" \
-                      "VexoEngine::splitBands( incl|VexoEngine::followTransients( incl|" \
-                      "VexoEngine::selectRange( incl|VexoEngine::sweepAndAddNoise( incl|" \
+            n = split("VexoEngine::advanceSmoothers( incl|VexoEngine::beginSample< self|" \
+                      "VexoEngine::followEnvelopes< incl|VexoEngine::splitField( incl|" \
+                      "VexoEngine::splitBands< incl|VexoEngine::followTransients( incl|" \
+                      "VexoEngine::selectRange( incl|VexoEngine::sweepAndAddNoise< incl|" \
                       "VexoEngine::saturate( incl|" \
                       "VexoEngine::advanceTonePhase(+VexoEngine::sineOfPhases(+VexoEngine::addTone( incl|" \
                       "VexoEngine::addEchoes( incl|" \
                       "VexoEngine::widen( incl|VexoEngine::blockDc( incl|VexoEngine::endSample( self|" \
-                      "VexoEngine::processSubBlock( self|VexoEngine::updateControl( incl|" \
+                      "VexoEngine::processSubBlock(+VexoEngine::beginPass< self|VexoEngine::updateControl( incl|" \
                       "VexoEngine::processActive( self|OutputLimiter::process( incl", rows, "|")
             for (i = 1; i <= n; ++i)
             {
@@ -64,6 +64,12 @@ figures()
                     return 1
             return 0
         }
+        # The first of a row'"'"'s functions: the one whose inclusive count holds the others.
+        function first(keys,    parts)
+        {
+            split(keys, parts, "+")
+            return parts[1]
+        }
         # Which annotation this line comes from: .self, .incl, then the inlined build.
         FNR == 1 { ++file }
         /PROGRAM TOTALS/ { gsub(",", "", $1); total[file] = $1; next }
@@ -75,7 +81,7 @@ figures()
                 {
                     if (file == 1 && kind[i] == "self") value[i] += count
                     if (file == 2 && kind[i] == "incl") value[i] += count
-                    if (file == 3) inlined[i] += count
+                    if (file == 3 && index($0, first(key[i])) > 0) inlined[i] += count
                 }
             # The C library sine the tone calls: part of the tone, shown apart.
             if (file == 1 && $0 ~ /:(__)?sinf/) sine += count

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -118,4 +119,58 @@ TEST (EngineRobustness, MonoEngineWithHostileInput)
         for (float v : l)
             ASSERT_TRUE (std::isfinite (v) && std::abs (v) <= 0.96605086f) << block;
     }
+}
+
+TEST (EngineRobustness, UncheckedFirstPassMatchesTheCheckedOneBitForBit)
+{
+    // The first pass runs without the filters' and envelopes' finite checks and is taken back
+    // when a state ends non-finite. Hostile input (overflowing filters at any place in a
+    // sub-block, at the ends of blocks too) must give exactly what checking every sample gives,
+    // and must really take passes back.
+    struct Case
+    {
+        double rate;
+        int block, preset, field, range;
+        bool mono;
+    };
+    const Case cases[] = { { 48000.0, 256, 4, 0, 2, false }, { 44100.0, 31, 0, 1, 0, false }, { 96000.0, 33, 7, 2, 3, false }, { 8000.0, 7, 6, 1, 1, true }, { 192000.0, 1, 5, 0, 3, false }, { 48000.0, 4096, 2, 2, 3, true } };
+
+    int64_t retaken = 0;
+    for (const auto& c : cases)
+    {
+        VexoEngine fast, checked;
+        checked.setAlwaysChecked (true);
+        for (auto* e : { &fast, &checked })
+            e->prepare (c.rate, c.block, c.mono ? 1 : 2);
+
+        Hostile hostile { 1234u + (uint32_t) c.block };
+        std::vector<float> l ((size_t) c.block), r ((size_t) c.block);
+        for (int b = 0; b < 20000 / c.block + 2; ++b)
+        {
+            for (int i = 0; i < c.block; ++i)
+            {
+                l[(size_t) i] = hostile.sample();
+                r[(size_t) i] = hostile.sample();
+            }
+            auto l2 = l, r2 = r;
+            const float amount = (b / 8) % 3 == 2 ? 0.0f : 1.0f;
+            float* fastChannels[] = { l.data(), r.data() };
+            float* checkedChannels[] = { l2.data(), r2.data() };
+            const bool fastSettled = fast.setParameters (amount, (float) (b % 2), c.preset, c.field, c.range);
+            const bool checkedSettled = checked.setParameters (amount, (float) (b % 2), c.preset, c.field, c.range);
+            ASSERT_EQ (fastSettled, checkedSettled);
+            if (! fastSettled)
+            {
+                fast.process (l.data(), c.mono ? nullptr : r.data(), c.block);
+                checked.process (l2.data(), c.mono ? nullptr : r2.data(), c.block);
+                fast.limitOutput (fastChannels, c.mono ? 1 : 2, c.block);
+                checked.limitOutput (checkedChannels, c.mono ? 1 : 2, c.block);
+            }
+            ASSERT_EQ (0, std::memcmp (l.data(), l2.data(), sizeof (float) * l.size())) << c.rate << " block " << b;
+            ASSERT_EQ (0, std::memcmp (r.data(), r2.data(), sizeof (float) * r.size())) << c.rate << " block " << b;
+        }
+        EXPECT_EQ (checked.getRetakenPasses(), 0);
+        retaken += fast.getRetakenPasses();
+    }
+    EXPECT_GT (retaken, 0) << "the hostile input never overflowed a filter";
 }
