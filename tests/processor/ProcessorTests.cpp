@@ -91,7 +91,9 @@ TEST (Parameters, FiveParametersWithTheirNamesDefaultsAndFlags)
         EXPECT_EQ (param->getDefaultValue(), 0.0f);
         EXPECT_EQ (param->getVersionHint(), 1);
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (param))
+        {
             EXPECT_EQ (choice->choices.size(), rows[i].numChoices);
+        }
     }
 
     auto* preset = dynamic_cast<juce::AudioParameterChoice*> (params[2]);
