@@ -14,8 +14,24 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VEXO_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VEXO_SANITIZED_BUILD 1
+#endif
+#endif
+
 namespace
 {
+    // The sanitizer trees check memory and undefined behaviour, not the arithmetic, which is the
+    // same in every build: there every 16th float is enough.
+#if VEXO_SANITIZED_BUILD
+    constexpr uint32_t sweepStride = 16;
+#else
+    constexpr uint32_t sweepStride = 1;
+#endif
+
     uint32_t bitsOf (float f)
     {
         uint32_t u;
@@ -77,10 +93,10 @@ namespace
 TEST (FastSine, WithinOneUlpOfTheLibraryForEveryPhase)
 {
     // The path this machine runs sees every float, the portable one (when it is not that path)
-    // every seventh.
-    std::vector<std::pair<SimdPath, uint32_t>> runs { { SimdDispatch::best(), 1u } };
+    // every seventh (sixteen times sparser in the sanitizer trees).
+    std::vector<std::pair<SimdPath, uint32_t>> runs { { SimdDispatch::best(), sweepStride } };
     if (SimdDispatch::best() != SimdPath::portable)
-        runs.push_back ({ SimdPath::portable, 7u });
+        runs.push_back ({ SimdPath::portable, 7u * sweepStride });
 
     for (auto [path, stride] : runs)
     {
