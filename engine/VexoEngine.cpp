@@ -1,6 +1,5 @@
 #include "VexoEngine.h"
 
-#include "FastSine.h"
 #include "ParkMiller.h"
 #include "StereoLanes.h"
 
@@ -333,12 +332,8 @@ VEXO_STAGE float VexoEngine::advanceTonePhase() noexcept
 
 VEXO_STAGE void VexoEngine::sineOfPhases (float* phases, int count) const noexcept
 {
-#if VEXO_LIBRARY_MATH
     for (int i = 0; i < count; ++i)
         phases[i] = std::sin (phases[i]);
-#else
-    FastSine::sinInPlace (phases, count);
-#endif
 }
 
 VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float sine, float gate, float duck) const noexcept
