@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 
 /** Ceiling limiter for the whole block: instant attack, 60 ms release, one gain shared by
@@ -51,7 +52,7 @@ private:
     static float applyGain (float sample, float g) noexcept
     {
         const float product = sample * g;
-        const float v = std::abs (product) <= 3.40282347e+38f ? product : 0.0f; // finite, else 0
+        const float v = std::abs (product) <= FLT_MAX ? product : 0.0f; // finite, else 0
         return v > ceiling ? ceiling : (v < -ceiling ? -ceiling : v);
     }
 

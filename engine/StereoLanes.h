@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 /** Channels A and B side by side in one vector register (the two upper lanes stay 0), so the
     per-sample chain does the work of both channels in one instruction. Every operation is the
@@ -25,10 +26,19 @@ namespace StereoLanes
         return (Lanes) ((LaneMask) __builtin_shufflevector (s, Lanes {}, 0, 0, 4, 5) ^ LaneMask { 0, INT32_MIN, 0, 0 });
     }
 
-    /** Lanes A and B alone, as they are kept in memory between passes. */
+    /** Lanes A and B from two interleaved floats in memory, the upper lanes 0, and back. */
     using Pair = float __attribute__ ((vector_size (8)));
-    inline Pair toPair (Lanes v) noexcept { return __builtin_shufflevector (v, v, 0, 1); }
-    inline Lanes fromPair (Pair v) noexcept { return __builtin_shufflevector (v, Pair {}, 0, 1, 2, 3); }
+    inline Lanes loadPair (const float* ab) noexcept
+    {
+        Pair v;
+        std::memcpy (&v, ab, sizeof (v));
+        return __builtin_shufflevector (v, Pair {}, 0, 1, 2, 3);
+    }
+    inline void storePair (float* ab, Lanes v) noexcept
+    {
+        const Pair p = __builtin_shufflevector (v, v, 0, 1);
+        std::memcpy (ab, &p, sizeof (p));
+    }
 
     /** Lanes A and B of first in lanes 0-1 and those of second in lanes 2-3: two independent
         stereo stages side by side, so both take one instruction. */
@@ -51,13 +61,17 @@ namespace StereoLanes
 
     inline Lanes finiteOrZero (Lanes v) noexcept { return keep (v, finite (v)); }
 
-    /** The larger of lanes A and B in both lanes, each as larger() gives it. */
-    inline Lanes largerInBoth (Lanes v) noexcept
+    /** True when all four lanes hold finite values. */
+    inline bool allFinite (Lanes v) noexcept
     {
-        const Lanes other = __builtin_shufflevector (v, Lanes {}, 1, 0, 4, 5);
-        return v < other ? other : v;
+        const LaneMask ok = finite (v);
+        return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
     }
 
-    /** The larger of lanes A and B, as std::max (a, b). */
-    inline float larger (Lanes v) noexcept { return v[0] < v[1] ? v[1] : v[0]; }
+    /** The larger of lanes A and B, as std::max (a, b), in both lanes. */
+    inline Lanes largerInBoth (Lanes v) noexcept
+    {
+        const Lanes other = swapped (v);
+        return v < other ? other : v;
+    }
 }

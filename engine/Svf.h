@@ -77,6 +77,5 @@ inline SvfOutput svfStep (const SvfCoefficients& c, SvfState& state, Lanes x) no
 /** True when every lane of both states is finite. */
 inline bool isFinite (const SvfState& state) noexcept
 {
-    const LaneMask ok = StereoLanes::finite (state.s1) & StereoLanes::finite (state.s2);
-    return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
+    return StereoLanes::allFinite (state.s1) && StereoLanes::allFinite (state.s2);
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 // The per-sample stages are small member functions for reading's sake; they must still
 // compile into one loop body, whatever the compiler's inlining budget says. The profiling
@@ -361,30 +360,9 @@ VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in) noexcept
     return dcOut;
 }
 
-VEXO_STAGE Lanes VexoEngine::SubBlock::getY (int i) const noexcept
-{
-    StereoLanes::Pair v;
-    std::memcpy (&v, y + 2 * i, sizeof (v));
-    return StereoLanes::fromPair (v);
-}
-
-VEXO_STAGE Lanes VexoEngine::SubBlock::getWhite (int i) const noexcept
-{
-    StereoLanes::Pair v;
-    std::memcpy (&v, white + 2 * i, sizeof (v));
-    return StereoLanes::fromPair (v);
-}
-
-VEXO_STAGE void VexoEngine::SubBlock::setY (int i, Lanes v) noexcept
-{
-    const StereoLanes::Pair p = StereoLanes::toPair (v);
-    std::memcpy (y + 2 * i, &p, sizeof (p));
-}
-
 template <bool checkFinite>
 VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, SubBlock& sub, int i, bool toneOn) noexcept
 {
-
     // The sanitised input is the dry signal; without a right channel, B is a copy of A.
     const float inL = left[index];
     const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
@@ -401,7 +379,7 @@ VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, 
     sub.duck[i] = duck;
     duckGain = duck;
 
-    sub.setY (i, sweepAndAddNoise<checkFinite> (selectRange (target, bands), sub.getWhite (i), gate, duck));
+    StereoLanes::storePair (sub.y + 2 * i, sweepAndAddNoise<checkFinite> (selectRange (target, bands), StereoLanes::loadPair (sub.white + 2 * i), gate, duck));
 
     if (toneOn)
         sub.tone[i] = advanceTonePhase();
@@ -409,7 +387,7 @@ VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, 
 
 VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn) noexcept
 {
-    Lanes y = sub.getY (i);
+    Lanes y = StereoLanes::loadPair (sub.y + 2 * i);
     if (toneOn)
         y = addTone (y, sub.tone[i], sub.gate[i], sub.duck[i]);
     y = addEchoes (y, sub.duck[i]);
@@ -454,8 +432,7 @@ void VexoEngine::restoreBeginState (const BeginState& saved) noexcept
 
 bool VexoEngine::checkedStateIsFinite() const noexcept
 {
-    const LaneMask ok = StereoLanes::finite (envelopes);
-    return isFinite (splitState) && isFinite (sweepAndNoiseState) && (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
+    return isFinite (splitState) && isFinite (sweepAndNoiseState) && StereoLanes::allFinite (envelopes);
 }
 
 void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept

@@ -181,10 +181,6 @@ private:
         float white[2 * controlInterval]; // the noise generators' values, interleaved the same way
         float tone[controlInterval];      // the tone's phase, then its sine
         float gate[controlInterval], duck[controlInterval];
-
-        Lanes getY (int i) const noexcept;
-        Lanes getWhite (int i) const noexcept;
-        void setY (int i, Lanes v) noexcept;
     };
     template <bool checkFinite>
     void beginPass (const float* left, const float* right, int start, SubBlock& sub, int length, bool smoothersAtRest,
