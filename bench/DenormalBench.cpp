@@ -2,7 +2,7 @@
 // the time per block must not rise once the states decay; the engine run without the guard
 // shows what the guard protects against. Reported side by side in one run.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

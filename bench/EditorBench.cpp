@@ -3,9 +3,9 @@
 // The memory figures come first, while the process is fresh, so that the first editor's
 // one-off costs (typefaces, icon and logo images) show apart from what every further one adds.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "editor/EditorComponent.h"
-#include "tests/support/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // over new audio each block, so the ratios compare like with like.
 
 #include "BenchInput.h"
-#include "VexoEngine.h"
+#include "engine/VexoEngine.h"
 
 #include <benchmark/benchmark.h>
 

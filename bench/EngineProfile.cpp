@@ -7,7 +7,7 @@
 //   vexo_profile_engine tension|signature|idle [seconds]
 
 #include "BenchInput.h"
-#include "VexoEngine.h"
+#include "engine/VexoEngine.h"
 
 #include <cmath>
 #include <cstdio>

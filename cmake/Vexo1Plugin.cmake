@@ -1,6 +1,6 @@
-# The plug-in: one shared-code library (Vexo1) that every format, the tests, the benchmarks and
-# the tools link, so they all exercise exactly what ships. Declared here, in the top-level scope,
-# so that processor/, editor/ and hub/ each add their own sources with target_sources.
+# The plug-in: the framework's shared-code target (Vexo1) that every format links. It holds none
+# of our sources: it links the editor's level, which brings every level below it, and the
+# framework, compiled once (vexo_framework, below) for the plug-in, the tools and the tests alike.
 set(VEXO_FORMATS VST3 LV2 Standalone)
 if(APPLE)
     set(VEXO_FORMATS AU VST3 Standalone)
@@ -45,19 +45,67 @@ target_compile_definitions(Vexo1
 # Name, version and vendor for the code, from the build settings (one source).
 list(JOIN VEXO_DOWNLOAD_HOSTS "," VEXO_DOWNLOAD_HOSTS_TEXT)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ProductInfo.h.in ${CMAKE_BINARY_DIR}/generated/ProductInfo.h @ONLY)
+add_library(vexo_product_info INTERFACE)
+target_include_directories(vexo_product_info INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
-target_include_directories(Vexo1 PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+#===================================================================================================
+# The framework, compiled once: every module the plug-in, its tools and its tests use, in two
+# static libraries. vexo_framework_core holds the modules without a GUI (core, events, data
+# structures), all a headless binary needs; vexo_framework holds the rest and links it. Both are
+# compiled with the plug-in's own definitions, so the plug-in sees the framework exactly as when
+# the modules were compiled into its shared code, with the hosting formats on for vexo1-host and
+# the bundle tests, and with the synchronous message loop that the tests and galleries drive by
+# hand (the plug-in's code calls only the asynchronous forms).
+#
+# A module's sources travel with its CMake target and are compiled by whatever links it; the core
+# modules' sources are taken off their targets, so linking the GUI modules (for their include
+# paths, definitions and system libraries) compiles only their own. Everything links vexo_juce (or
+# vexo_juce_core), which hands on only the include paths and definitions.
+get_target_property(VEXO_PLUGIN_DEFINITIONS Vexo1 COMPILE_DEFINITIONS)
+set(VEXO_FRAMEWORK_DEFINITIONS
+    ${VEXO_PLUGIN_DEFINITIONS}
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)
 
-target_link_libraries(Vexo1
+set(VEXO_FRAMEWORK_CORE_SOURCES)
+foreach(module juce_core juce_events juce_data_structures)
+    get_target_property(module_sources ${module} INTERFACE_SOURCES)
+    list(FILTER module_sources INCLUDE REGEX "\\.(cpp|c|mm)$")
+    list(APPEND VEXO_FRAMEWORK_CORE_SOURCES ${module_sources})
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "")
+endforeach()
+
+add_library(vexo_framework_core STATIC ${VEXO_FRAMEWORK_CORE_SOURCES})
+target_compile_definitions(vexo_framework_core PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})
+target_link_libraries(vexo_framework_core
     PUBLIC
-        vexo_engine
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+    PRIVATE
+        juce::juce_data_structures
+        juce::juce_recommended_config_flags)
+vexo_export_juce_usage(vexo_framework_core vexo_juce_core)
+
+add_library(vexo_framework STATIC)
+target_compile_definitions(vexo_framework PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})
+target_link_libraries(vexo_framework
+    PUBLIC
+        vexo_framework_core
         PkgConfig::FLAC
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
         juce::juce_dsp
         juce::juce_gui_extra
+        juce::juce_recommended_config_flags)
+vexo_export_juce_usage(vexo_framework vexo_juce)
+
+target_link_libraries(Vexo1
+    PRIVATE
+        vexo_juce
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
@@ -69,13 +117,20 @@ VEXO_STANDALONE=$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_Standalone,JUCE_PLUGIN_ARTE
 VEXO_LV2_URI=${VEXO_LV2_URI}
 ")
 
-# Our own sources get strict warnings; JUCE's module sources, compiled into the same target,
-# keep the framework's settings. Call after every folder has added its sources.
+# Call once the levels exist: the plug-in is the editor's level and everything below it, and each
+# format compiles its wrapper with the framework's definitions (the VST3 wrapper, for one, must
+# know that the framework already holds the VST3 SDK's implementation).
 function(vexo_finish_plugin)
-    get_target_property(sources Vexo1 SOURCES)
-    list(FILTER sources INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/")
-    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${VEXO_WARNINGS}")
-    vexo_export_juce_usage(Vexo1 vexo_shared)
+    target_link_libraries(Vexo1 PRIVATE vexo_editor)
+    foreach(format IN LISTS VEXO_FORMATS)
+        if(TARGET Vexo1_${format})
+            target_link_libraries(Vexo1_${format} PRIVATE vexo_juce)
+            # A sanitized plug-in cannot be linked as a self-contained object.
+            if(VEXO_SANITIZE)
+                set_target_properties(Vexo1_${format} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+            endif()
+        endif()
+    endforeach()
 
     # The LV2 metadata step (processor/lv2) runs when the bundle links: relink it when the step
     # or its settings change.

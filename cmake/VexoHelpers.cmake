@@ -15,3 +15,42 @@ function(vexo_export_juce_usage library interface)
     target_include_directories(${interface} INTERFACE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${interface} INTERFACE $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
 endfunction()
+
+# One include root, the repository's, and layers the build enforces. Each level of the product is
+# a static library that sees its own folder and the folders of the levels it links, and nothing
+# else: its include path is a folder of links under the build tree holding just those folders, so
+# `#include "editor/EditorComponent.h"` from the processor does not compile. The links a level
+# declares are the order: engine <- processor <- gui <- hub <- editor.
+function(vexo_layer_view target)
+    set(view ${CMAKE_BINARY_DIR}/layers/${target})
+    file(REMOVE_RECURSE ${view})
+    file(MAKE_DIRECTORY ${view})
+    foreach(folder IN LISTS ARGN)
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+    endforeach()
+    set_target_properties(${target} PROPERTIES VEXO_LAYER_FOLDERS "${ARGN}")
+    target_include_directories(${target} PUBLIC ${view})
+endfunction()
+
+# vexo_add_layer (target folder SOURCES ... [BELOW layers...] [LIBRARIES ...])
+function(vexo_add_layer target folder)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;BELOW;LIBRARIES")
+    add_library(${target} STATIC ${arg_SOURCES})
+    set(folders ${folder})
+    foreach(layer IN LISTS arg_BELOW)
+        get_target_property(below ${layer} VEXO_LAYER_FOLDERS)
+        list(APPEND folders ${below})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    vexo_layer_view(${target} ${folders})
+    target_link_libraries(${target} PUBLIC ${arg_BELOW} ${arg_LIBRARIES})
+    vexo_strict_warnings(${arg_SOURCES})
+endfunction()
+
+# A level built on the framework: the framework's recommended settings, as the plug-in's own code
+# has always been compiled with.
+function(vexo_add_framework_layer target folder)
+    vexo_add_layer(${ARGV})
+    target_link_libraries(${target} PRIVATE juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+    target_link_libraries(${target} PUBLIC vexo_juce)
+endfunction()

@@ -1,7 +1,7 @@
 #include "AmountKnob.h"
 
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 #include "processor/ParameterLayout.h"
 
 namespace

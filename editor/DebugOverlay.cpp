@@ -1,6 +1,6 @@
 #include "DebugOverlay.h"
 
-#include "look/CustomLookAndFeel.h"
+#include "gui/CustomLookAndFeel.h"
 
 juce::Array<DebugOverlay*> DebugOverlay::liveOverlays;
 

@@ -1,7 +1,7 @@
 #include "EditorComponent.h"
 
-#include "FactoryPresets.h"
-#include "PluginProcessor.h"
+#include "engine/FactoryPresets.h"
+#include "processor/PluginProcessor.h"
 #include "ProductInfo.h"
 #include "hub/SettingsFile.h"
 
@@ -75,7 +75,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config u
     redoButton.onClick = [this] { redo(); };
 
     addAndMakeVisible (modeSelector);
-    modeSelector.onModeChanged = [this] (int) { syncFromParameters(); };
+    modeSelector.onSelectionChanged = [this] (int) { syncFromParameters(); };
     modeSelector.onGestureStart = [this] { history.beginEdit(); };
     modeSelector.onGestureEnd = [this] { history.endEdit(); };
 

@@ -2,7 +2,7 @@
 
 #include "AmountKnob.h"
 #include "DebugOverlay.h"
-#include "DebugRectProvider.h"
+#include "gui/DebugRectProvider.h"
 #include "EditHistory.h"
 #include "FocusSelector.h"
 #include "HoverInfoController.h"
@@ -10,7 +10,7 @@
 #include "ModeSelector.h"
 #include "PluginHeader.h"
 #include "PresetSelector.h"
-#include "editor/look/CustomLookAndFeel.h"
+#include "gui/CustomLookAndFeel.h"
 #include "hub/EmbeddedModal.h"
 #include "hub/PluginHub.h"
 #include "hub/UpdateChecker.h"

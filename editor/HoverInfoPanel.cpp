@@ -1,7 +1,7 @@
 #include "HoverInfoPanel.h"
 
-#include "look/CustomLookAndFeel.h"
-#include "look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 #include <cmath>
 

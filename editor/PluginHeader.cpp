@@ -2,7 +2,7 @@
 
 #include "ProductInfo.h"
 #include "VisualText.h"
-#include "look/CustomLookAndFeel.h"
+#include "gui/CustomLookAndFeel.h"
 
 #include <BinaryData.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DebugRectProvider.h"
+#include "gui/DebugRectProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +30,7 @@ public:
     /** Shows (and starts blinking) or removes the update dot. */
     void setUpdateAvailable (bool available);
 
-    /** The program's version, such as "1.0.60 Beta"; not drawn here. */
+    /** The program's version as the build settings spell it (ProductInfo::versionText); not drawn here. */
     const juce::String& getVersionText() const noexcept { return versionText; }
 
     /** The clickable area around the update dot; empty while there is no dot. */

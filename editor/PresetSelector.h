@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/DebugRectProvider.h"
+#include "gui/DebugRectProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,7 @@
 #include "SelectorCells.h"
 
-#include "editor/look/ButtonStyle.h"
+#include "processor/RoundHalfToEven.h"
+#include "gui/ButtonStyle.h"
 
 #include <cmath>
 
@@ -13,16 +14,6 @@ namespace
 
     const juce::Colour titleColour { 0xE6FFFFFF };
     const juce::Colour disabledTitleColour { 0x40FFFFFF };
-
-    // Halves go to the even neighbour whatever the FPU rounding mode: 161 pixels split in two
-    // put the edge at 80, not 81.
-    int roundHalfToEven (double value)
-    {
-        double rounded = std::round (value);
-        if (std::abs (value - std::trunc (value)) == 0.5)
-            rounded = 2.0 * std::round (value * 0.5);
-        return (int) rounded;
-    }
 
     juce::Point<int> truncated (juce::Point<float> position)
     {
@@ -44,7 +35,8 @@ juce::Rectangle<int> SelectorCells::cellBounds (juce::Rectangle<int> row, int in
     if (count <= 0)
         return { row.getX(), row.getY(), 0, row.getHeight() };
 
-    auto edge = [&] (int i) { return roundHalfToEven ((double) i * row.getWidth() / count); };
+    // Halves go to the even neighbour: 161 pixels split in two put the edge at 80, not 81.
+    auto edge = [&] (int i) { return (int) roundHalfToEven ((double) i * row.getWidth() / count); };
 
     const int left = row.getX() + edge (index) + (index > 0 ? halfCellGap : 0);
     const int right = row.getX() + edge (index + 1) - (index < count - 1 ? halfCellGap : 0);

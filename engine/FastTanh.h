@@ -48,6 +48,16 @@ namespace FastTanh
             0x1.ea4afa2a490dap+0,
             0x1.f50765b6e4540p+0,
         };
+
+        // The constants of the reduction e^(2|x|) = 2^(k/32) e^r, shared by every path that
+        // evaluates it, so the lanes of each round the same way.
+        inline constexpr float cap = 9.5f;           // from here on tanh rounds to 1
+        inline constexpr double tinyLimit = 0x1p-20; // below this tanh rounds to x itself
+        inline constexpr double thirtyTwoOverLn2 = 0x1.71547652b82fep+5;
+        inline constexpr double ln2Over32High = 0x1.62e42fefa0000p-6;
+        inline constexpr double ln2Over32Low = 0x1.cf79abc9e3b3ap-45;
+        inline constexpr double roundingShift = 0x1.8p52;                                          // adding it rounds to an integer
+        inline constexpr double taylor[6] = { 1.0, 1.0, 0.5, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0 }; // e^r
     }
 
     using DoubleLanes = double __attribute__ ((vector_size (16)));
@@ -58,20 +68,16 @@ namespace FastTanh
     {
         // From 9.5 on the result rounds to 1; capping there keeps the exponent in range.
         const Lanes ax = StereoLanes::abs (x);
-        const LaneMask inRange = ax < 9.5f;
-        const Lanes capped = (Lanes) (((LaneMask) ax & inRange) | ((LaneMask) StereoLanes::broadcast (9.5f) & ~inRange));
+        const LaneMask inRange = ax < detail::cap;
+        const Lanes capped = (Lanes) (((LaneMask) ax & inRange) | ((LaneMask) StereoLanes::broadcast (detail::cap) & ~inRange));
         const DoubleLanes a = __builtin_convertvector(__builtin_shufflevector (capped, capped, 0, 1), DoubleLanes);
 
         // e = e^(2|x|) = 2^(k/32) e^r with |r| <= ln 2 / 64, then tanh = (e - 1) / (e + 1).
-        constexpr double thirtyTwoOverLn2 = 0x1.71547652b82fep+5;
-        constexpr double ln2Over32High = 0x1.62e42fefa0000p-6;
-        constexpr double ln2Over32Low = 0x1.cf79abc9e3b3ap-45;
-        constexpr double roundingShift = 0x1.8p52;
-
+        using namespace detail;
         const DoubleLanes y = 2.0 * a;
         const DoubleLanes kd = (y * thirtyTwoOverLn2 + roundingShift) - roundingShift;
         const DoubleLanes r = (y - kd * ln2Over32High) - kd * ln2Over32Low;
-        const DoubleLanes p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0)))));
+        const DoubleLanes p = taylor[0] + r * (taylor[1] + r * (taylor[2] + r * (taylor[3] + r * (taylor[4] + r * taylor[5]))));
 
         // 2^(k/32) from the table, scaled by adding k / 32 to its exponent field.
         const auto k0 = (int) kd[0], k1 = (int) kd[1];
@@ -85,7 +91,7 @@ namespace FastTanh
         const DoubleLanes e = scale * p;
 
         // Below 2^-20 tanh rounds to x itself, while e - 1 would have lost the digits that matter.
-        const DoubleMask tiny = a < 0x1p-20;
+        const DoubleMask tiny = a < tinyLimit;
         const DoubleLanes t = (DoubleLanes) (((DoubleMask) a & tiny) | ((DoubleMask) ((e - 1.0) / (e + 1.0)) & ~tiny));
 
         // Round once to single precision, give the result the sign of x, and let NaN through.

@@ -33,30 +33,31 @@ namespace
         (k >> 5) << 52 is k with its low five bits cleared, shifted by 47. */
     VEXO_TARGET_AVX2 __attribute__ ((always_inline)) inline __m256d tanhOfMagnitudeAvx2 (__m256d a) noexcept
     {
+        using namespace FastTanh::detail;
         const __m256d one = _mm256_set1_pd (1.0);
-        const __m256d roundingShift = _mm256_set1_pd (0x1.8p52);
+        const __m256d shift = _mm256_set1_pd (roundingShift);
 
         const __m256d y = _mm256_mul_pd (_mm256_set1_pd (2.0), a);
-        const __m256d shifted = _mm256_add_pd (_mm256_mul_pd (y, _mm256_set1_pd (0x1.71547652b82fep+5)), roundingShift);
-        const __m256d kd = _mm256_sub_pd (shifted, roundingShift);
-        const __m256d r = _mm256_sub_pd (_mm256_sub_pd (y, _mm256_mul_pd (kd, _mm256_set1_pd (0x1.62e42fefa0000p-6))),
-                                         _mm256_mul_pd (kd, _mm256_set1_pd (0x1.cf79abc9e3b3ap-45)));
+        const __m256d shifted = _mm256_add_pd (_mm256_mul_pd (y, _mm256_set1_pd (thirtyTwoOverLn2)), shift);
+        const __m256d kd = _mm256_sub_pd (shifted, shift);
+        const __m256d r = _mm256_sub_pd (_mm256_sub_pd (y, _mm256_mul_pd (kd, _mm256_set1_pd (ln2Over32High))),
+                                         _mm256_mul_pd (kd, _mm256_set1_pd (ln2Over32Low)));
 
-        __m256d p = _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 120.0));
-        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (1.0 / 24.0), p));
-        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (1.0 / 6.0), p));
-        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (0.5), p));
-        p = _mm256_mul_pd (r, _mm256_add_pd (one, p));
-        p = _mm256_add_pd (one, p);
+        __m256d p = _mm256_mul_pd (r, _mm256_set1_pd (taylor[5]));
+        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (taylor[4]), p));
+        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (taylor[3]), p));
+        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (taylor[2]), p));
+        p = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (taylor[1]), p));
+        p = _mm256_add_pd (_mm256_set1_pd (taylor[0]), p);
 
-        const __m256i k = _mm256_sub_epi64 (_mm256_castpd_si256 (shifted), _mm256_castpd_si256 (roundingShift));
-        const __m256i table = _mm256_i64gather_epi64 (reinterpret_cast<const long long*> (FastTanh::detail::exp2Fractions),
+        const __m256i k = _mm256_sub_epi64 (_mm256_castpd_si256 (shifted), _mm256_castpd_si256 (shift));
+        const __m256i table = _mm256_i64gather_epi64 (reinterpret_cast<const long long*> (exp2Fractions),
                                                       _mm256_and_si256 (k, _mm256_set1_epi64x (31)), 8);
         const __m256i exponent = _mm256_slli_epi64 (_mm256_andnot_si256 (_mm256_set1_epi64x (31), k), 47);
         const __m256d e = _mm256_mul_pd (_mm256_castsi256_pd (_mm256_add_epi64 (table, exponent)), p);
 
         const __m256d t = _mm256_div_pd (_mm256_sub_pd (e, one), _mm256_add_pd (e, one));
-        const __m256d tiny = _mm256_cmp_pd (a, _mm256_set1_pd (0x1p-20), _CMP_LT_OQ);
+        const __m256d tiny = _mm256_cmp_pd (a, _mm256_set1_pd (tinyLimit), _CMP_LT_OQ);
         return _mm256_blendv_pd (t, a, tiny);
     }
 
@@ -65,7 +66,8 @@ namespace
     {
         const __m256 x = _mm256_mul_ps (scale, y);
         const __m256 ax = _mm256_and_ps (x, _mm256_castsi256_ps (_mm256_set1_epi32 (INT32_MAX)));
-        const __m256 capped = _mm256_blendv_ps (_mm256_set1_ps (9.5f), ax, _mm256_cmp_ps (ax, _mm256_set1_ps (9.5f), _CMP_LT_OQ));
+        const __m256 cap = _mm256_set1_ps (FastTanh::detail::cap);
+        const __m256 capped = _mm256_blendv_ps (cap, ax, _mm256_cmp_ps (ax, cap, _CMP_LT_OQ));
 
         const __m128 low = _mm256_cvtpd_ps (tanhOfMagnitudeAvx2 (_mm256_cvtps_pd (_mm256_castps256_ps128 (capped))));
         const __m128 high = _mm256_cvtpd_ps (tanhOfMagnitudeAvx2 (_mm256_cvtps_pd (_mm256_extractf128_ps (capped, 1))));

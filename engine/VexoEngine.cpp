@@ -29,6 +29,15 @@ namespace
     {
         return SvfCoefficients::make (std::tan (pi * frequency / sampleRate), k);
     }
+
+    /** The highest frequency a filter is tuned to: 0.45 of the sample rate. */
+    float highestFrequency (float sampleRate) noexcept { return std::max (0.45f * sampleRate, 20.0f); }
+
+    /** A filter frequency kept between 10 Hz and the highest. */
+    float limitedFrequency (float frequency, float highest) noexcept
+    {
+        return frequency < 10.0f ? 10.0f : std::min (frequency, highest);
+    }
 }
 
 //==============================================================================
@@ -112,42 +121,53 @@ void VexoEngine::updateControl() noexcept
 {
     const FactoryPreset& p = FactoryPresets::getPreset (presetIndex);
     const bool hard = soft == 0.0f;
-    const float a = amountSmoothed;
-    const float a2 = a * a;
-    const auto fs = (float) sampleRate;
-    const float limit = std::max (0.45f * fs, 20.0f);
-    const auto limitFrequency = [limit] (float f) { return f < 10.0f ? 10.0f : std::min (f, limit); };
 
     // Everything that depends on the amount, the preset and the mode alone is recomputed only
     // when one of them moved; the values are the same either way.
-    if (! cache.valid || cache.amount != a || cache.preset != presetIndex || cache.soft != soft)
-    {
-        cache.valid = true;
-        cache.amount = a;
-        cache.preset = presetIndex;
-        cache.soft = soft;
+    if (! cache.valid || cache.amount != amountSmoothed || cache.preset != presetIndex || cache.soft != soft)
+        updateAmountCache (p, hard);
 
-        // The sweep rises exponentially from the start to the end frequency; its Q grows with a^2.
-        cache.cutoff = p.sweepStartHz * std::pow (p.sweepEndHz / p.sweepStartHz, a);
-        const float q = 0.707f + (hard ? p.resonanceHard : p.resonanceSoft) * a2;
+    updateMaterialFollowers (p, hard);
+    publishControls (p, hard);
+}
 
-        // Smoothstep crossfade position, complete at amount 0.2.
-        const float r = std::clamp (a / 0.2f, 0.0f, 1.0f);
-        cache.crossfade = r * r * (3.0f - 2.0f * r);
+void VexoEngine::updateAmountCache (const FactoryPreset& p, bool hard) noexcept
+{
+    const float a = amountSmoothed;
+    const auto fs = (float) sampleRate;
+    const float limit = highestFrequency (fs);
 
-        cache.sideGain = std::pow (10.0f, std::min (8.0f, (hard ? p.widthDbHard : p.widthDbSoft) * a) / 20.0f);
-        cache.toneFrequency = 110.0f * std::exp2 (5.0f * a);
-        cache.tonePhaseStep = twoPi * cache.toneFrequency / fs;
-        cache.dryGain = std::cos (cache.crossfade * pi * 0.5f);
-        cache.wetGain = std::sin (cache.crossfade * pi * 0.5f);
+    cache.valid = true;
+    cache.amount = a;
+    cache.preset = presetIndex;
+    cache.soft = soft;
 
-        const float splitK = 1.0f / 0.707f;
-        cache.sweep = makeFilter (limitFrequency (cache.cutoff), 1.0f / std::max (q, 0.1f), fs);
-        cache.lowSplit = makeFilter (std::min (limit, 250.0f), splitK, fs);
-        cache.highSplit = makeFilter (std::min (limit, 4000.0f), splitK, fs);
-        cache.noiseCentre = -1.0f;
-        cache.saturation.drive = -1.0f;
-    }
+    // The sweep rises exponentially from the start to the end frequency; its Q grows with a^2.
+    cache.cutoff = p.sweepStartHz * std::pow (p.sweepEndHz / p.sweepStartHz, a);
+    const float q = 0.707f + (hard ? p.resonanceHard : p.resonanceSoft) * (a * a);
+
+    // Smoothstep crossfade position, complete at amount 0.2.
+    const float r = std::clamp (a / 0.2f, 0.0f, 1.0f);
+    cache.crossfade = r * r * (3.0f - 2.0f * r);
+
+    cache.sideGain = std::pow (10.0f, std::min (8.0f, (hard ? p.widthDbHard : p.widthDbSoft) * a) / 20.0f);
+    cache.toneFrequency = 110.0f * std::exp2 (5.0f * a);
+    cache.tonePhaseStep = twoPi * cache.toneFrequency / fs;
+    cache.dryGain = std::cos (cache.crossfade * pi * 0.5f);
+    cache.wetGain = std::sin (cache.crossfade * pi * 0.5f);
+
+    const float splitK = 1.0f / 0.707f;
+    cache.sweep = makeFilter (limitedFrequency (cache.cutoff, limit), 1.0f / std::max (q, 0.1f), fs);
+    cache.lowSplit = makeFilter (std::min (limit, 250.0f), splitK, fs);
+    cache.highSplit = makeFilter (std::min (limit, 4000.0f), splitK, fs);
+    cache.noiseCentre = -1.0f;
+    cache.saturation.drive = -1.0f;
+}
+
+void VexoEngine::updateMaterialFollowers (const FactoryPreset& p, bool hard) noexcept
+{
+    const float a2 = amountSmoothed * amountSmoothed;
+    const auto fs = (float) sampleRate;
 
     float centre = std::min (2.0f * cache.cutoff + 200.0f, 0.45f * fs);
     float noise = p.noiseLevel * a2 * (hard ? 1.0f : 0.55f);
@@ -166,20 +186,25 @@ void VexoEngine::updateControl() noexcept
     if (centre != cache.noiseCentre)
     {
         cache.noiseCentre = centre;
-        cache.noise = makeFilter (limitFrequency (centre), 1.0f / std::max (p.noiseQ, 0.1f), fs);
+        cache.noise = makeFilter (limitedFrequency (centre, highestFrequency (fs)), 1.0f / std::max (p.noiseQ, 0.1f), fs);
     }
 
     if (drive != cache.saturation.drive)
         cache.saturation = Saturation::forDrive (drive);
 
-    const float s = cache.crossfade;
-    const float spaceScale = hard ? 1.0f : 0.7f;
     controls.noiseGain = noise;
     controls.drive = drive;
+}
+
+void VexoEngine::publishControls (const FactoryPreset& p, bool hard) noexcept
+{
+    const float a = amountSmoothed;
+    const float s = cache.crossfade;
+    const float spaceScale = hard ? 1.0f : 0.7f;
     controls.echoSend = activity * s * p.spaceSend * spaceScale;
     controls.echoFeedback = activity * a * p.spaceFeedback * spaceScale;
     controls.sideGain = cache.sideGain;
-    controls.toneDepth = (hard ? p.toneLevelHard : p.toneLevelSoft) * a2;
+    controls.toneDepth = (hard ? p.toneLevelHard : p.toneLevelSoft) * (a * a);
     controls.toneFrequency = cache.toneFrequency;
     controls.dryGain = cache.dryGain;
     controls.wetGain = cache.wetGain;
@@ -455,6 +480,7 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
 
     // Both noise generators advance on every sample, whatever the gain, so the sequence after a
     // reset never depends on the amount.
+    static_assert (controlInterval <= ParkMiller::maxJump, "a sub-block's noise comes from one jump table");
     ParkMiller::fillBipolarPairs (noiseSeedA, noiseSeedB, sub.white, length);
 
     // The first pass runs without the filters' and the envelopes' finite checks, which sit on

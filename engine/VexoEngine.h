@@ -170,6 +170,9 @@ private:
     void storeParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept;
     void processActive (float* left, float* right, int numSamples) noexcept;
     void updateControl() noexcept;
+    void updateAmountCache (const FactoryPreset&, bool hard) noexcept;
+    void updateMaterialFollowers (const FactoryPreset&, bool hard) noexcept;
+    void publishControls (const FactoryPreset&, bool hard) noexcept;
     void processSubBlock (float* left, float* right, int start, int end) noexcept;
 
     /** A sub-block between its passes. The processed signal is kept with channels A and B

@@ -3,7 +3,7 @@
 // output finite and within the ceiling in every block whose amount is above 0.0005, and a
 // settled amount 0 passing the block through bit for bit.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -6,7 +6,7 @@
 // The first input byte picks the form: even, the rest is the blob as the host hands it over;
 // odd, the rest is XML text that gets the framework's wrapper, so mutations reach the parser.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 

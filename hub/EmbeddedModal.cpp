@@ -1,10 +1,11 @@
 #include "EmbeddedModal.h"
 
+#include "processor/RoundHalfToEven.h"
 #include "ModalLayout.h"
 #include "ModalText.h"
 
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 #include <cmath>
 
@@ -85,8 +86,8 @@ EmbeddedModal::EmbeddedModal()
 
     const auto& palette = Theme::editorPalette();
     setUpLabel (titleLabel, palette.textPrimary);
-    setUpLabel (messageLabel, juce::Colour (0xCCFFFFFF));
-    setUpLabel (footnoteLabel, juce::Colour (0xCCFFFFFF));
+    setUpLabel (messageLabel, palette.textSecondary);
+    setUpLabel (footnoteLabel, palette.textSecondary);
     addAndMakeVisible (titleLabel);
     addAndMakeVisible (messageLabel);
     addAndMakeVisible (footnoteLabel);
@@ -361,10 +362,10 @@ void EmbeddedModal::resized()
     in.componentHeight = config.componentHeight;
 
     for (const auto& tab : config.tabs)
-        in.tabWidths.add (ModalText::roundHalfToEven (ModalText::measureTextWidth (tabFont(), tab)));
+        in.tabWidths.add ((int) roundHalfToEven (ModalText::measureTextWidth (tabFont(), tab)));
     for (const auto& button : config.buttons)
         in.buttonWidths.add (ModalLayout::buttonWidthFor (
-            ModalText::roundHalfToEven (ModalText::measureTextWidth (buttonFont(), button.label))));
+            (int) roundHalfToEven (ModalText::measureTextWidth (buttonFont(), button.label))));
 
     const auto layout = ModalLayout::compute (in);
     panelBounds = layout.panel;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/DebugForegroundLayer.h"
-#include "editor/DebugRectProvider.h"
+#include "gui/DebugForegroundLayer.h"
+#include "gui/DebugRectProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -11,15 +11,6 @@ namespace ModalText
         return glyphs.getBoundingBox (0, -1, true).getWidth();
     }
 
-    int roundHalfToEven (float value)
-    {
-        const double v = (double) value;
-        double rounded = std::round (v);
-        if (std::abs (v - std::trunc (v)) == 0.5)
-            rounded = 2.0 * std::round (v * 0.5);
-        return (int) rounded;
-    }
-
     int measureTextHeight (const juce::String& text, const juce::Font& font, int width)
     {
         if (text.isEmpty())

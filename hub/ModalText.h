@@ -10,9 +10,6 @@ namespace ModalText
         whitespace included. */
     float measureTextWidth (const juce::Font& font, const juce::String& text);
 
-    /** The nearest whole number, a half going to the even neighbour (62.5 gives 62). */
-    int roundHalfToEven (float value);
-
     /** The height of the text word-wrapped at this width, rounded up; 0 for an empty text. */
     int measureTextHeight (const juce::String& text, const juce::Font& font, int width);
 

@@ -1,6 +1,6 @@
 #include "ParameterLayout.h"
 
-#include "FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 #include "RoundHalfToEven.h"
 
 #include <cmath>

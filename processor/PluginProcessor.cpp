@@ -1,7 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "editor/EditorComponent.h"
-
 #include <cmath>
 
 namespace
@@ -138,12 +136,10 @@ bool VexoAudioProcessor::acceptsMidi() const { return false; }
 bool VexoAudioProcessor::producesMidi() const { return false; }
 bool VexoAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
-{
-    return new EditorComponent (*this);
-}
-
-bool VexoAudioProcessor::hasEditor() const { return true; }
+// The processor alone has no window: the plug-in the formats create (VexoPlugin, on the editor's
+// side) adds it.
+juce::AudioProcessorEditor* VexoAudioProcessor::createEditor() { return nullptr; }
+bool VexoAudioProcessor::hasEditor() const { return false; }
 int VexoAudioProcessor::getNumPrograms() { return 1; }
 int VexoAudioProcessor::getCurrentProgram() { return 0; }
 void VexoAudioProcessor::setCurrentProgram (int) {}
@@ -159,10 +155,4 @@ bool VexoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
         return false;
 
     return in == out || (in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo());
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VexoAudioProcessor();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ParameterLayout.h"
-#include "VexoEngine.h"
+#include "engine/VexoEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <mutex>
 
-/** The plug-in: frames every block around the engine and owns the parameters and the state. */
+/** The processor: frames every block around the engine and owns the parameters and the state.
+    It has no editor of its own; VexoPlugin is the processor with its editor. */
 class VexoAudioProcessor : public juce::AudioProcessor
 {
 public:

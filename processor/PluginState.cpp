@@ -3,7 +3,7 @@
 
 #include "PluginProcessor.h"
 
-#include "FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 #include "StateXmlScreen.h"
 
 #include <charconv>

@@ -10,28 +10,25 @@ build="$root/build"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 900
 
-# Sanitizer builds: each in its own tree (sharing ccache), building only its targets and running
-# only the tests its ctest arguments select. Add a row, or label more tests, to widen one.
-sanitized () # tree "targets" "ctest-arguments" cmake-arguments...
+# Sanitizer builds: each in its own tree (sharing ccache), building everything that can be built
+# sanitized (the plug-in's formats and the checks of the built bundles cannot) and running the
+# tests its CTest labels select, so a new test executable is in them without being listed here.
+sanitized () # tree "ctest-arguments" cmake-arguments...
 {
-    local tree="$root/build-$1" targets="$2" select="$3"
-    shift 3
-    VEXO_BUILD_DIR="$tree" VEXO_BUILD_TARGETS="$targets" "$root/scripts/build.sh" "$@"
+    local tree="$root/build-$1" select="$2"
+    shift 2
+    VEXO_BUILD_DIR="$tree" "$root/scripts/build.sh" "$@"
     # shellcheck disable=SC2086
     (cd "$tree" && ctest --output-on-failure $select --timeout 900)
 }
 
-sanitized tsan "vexo_concurrency_tests" "-L concurrency" -DVEXO_SANITIZE=thread
+# ThreadSanitizer over the tests labelled concurrency (restore, processing, save, the icon cache,
+# the renderer's threads).
+sanitized tsan "-L concurrency" -DVEXO_SANITIZE=thread
 
-# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite but the checks of the
-# built bundles (a sanitized plug-in cannot be linked as a self-contained shared object), built
-# with clang so the same tree also holds the libFuzzer targets, which run for a bounded time.
-# Leaks are not checked outside the fuzzers: the framework keeps process-wide singletons.
-ASAN_OPTIONS="detect_leaks=0" sanitized fuzz \
-    "vexo_engine_tests vexo_engine_stage_tests vexo_golden_tests_shipping vexo_golden_tests_reference
-     vexo_tests vexo_look_tests vexo_editor_tests vexo_hub_tests vexo_concurrency_tests vexo_lv2_fixup_tests
-     vexo_render_tests vexo1-render vexo1-look-gallery vexo1-editor-gallery
-     vexo_state_fuzzer vexo_audio_fuzzer" \
-    "-LE bundles -E _NOT_BUILT" \
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, built with clang so the
+# same tree also holds the libFuzzer targets, which run for a bounded time. Leaks are not checked
+# outside the fuzzers: the framework keeps process-wide singletons.
+ASAN_OPTIONS="detect_leaks=0" sanitized fuzz "-LE bundles" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVEXO_SANITIZE=fuzzer-no-link,address,undefined -DVEXO_FUZZ=ON

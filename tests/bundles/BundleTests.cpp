@@ -1,7 +1,7 @@
 // The built VST3 and LV2 bundles, loaded through JUCE's plug-in hosting as a host would.
 
-#include "BuiltBundles.h"
-#include "PluginHost.h"
+#include "tests/support/BuiltBundles.h"
+#include "tools/host/PluginHost.h"
 #include "ProductInfo.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // byte-identical state round trips, parameters set from many threads while processing, random
 // parameter changes at every block size, prepare/release cycles, latency and tail.
 
-#include "BuiltBundles.h"
-#include "PluginHost.h"
+#include "tests/support/BuiltBundles.h"
+#include "tools/host/PluginHost.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // "amount" inside one host gesture, the owner's callbacks bracket every edit, and the ring,
 // texts and layout follow the value and the enabled state.
 
-#include "HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "editor/AmountKnob.h"
-#include "editor/look/CustomLookAndFeel.h"
+#include "gui/CustomLookAndFeel.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/LookTestImages.h"
 

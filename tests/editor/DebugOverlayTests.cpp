@@ -1,7 +1,7 @@
 // The debug overlay: invisible, click-through, always on top, covering the editor, and listed
 // in liveOverlays for exactly as long as it exists.
 
-#include "HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "tests/support/LookTestImages.h"
 #include "editor/DebugOverlay.h"
 

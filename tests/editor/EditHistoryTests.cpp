@@ -1,7 +1,7 @@
 // The edit history: one entry per edit, the 50-entry bound, undo and redo moving whole
 // snapshots, host changes never recorded but undone along with the user's edit.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "editor/EditHistory.h"
 
 #include <gtest/gtest.h>

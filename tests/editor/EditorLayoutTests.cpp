@@ -4,7 +4,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "editor/look/Theme.h"
+#include "gui/Theme.h"
 
 using EditorTest::Harness;
 using LookTestImages::brightest;

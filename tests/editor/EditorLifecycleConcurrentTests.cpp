@@ -2,12 +2,14 @@
 // processes and a host thread automates every parameter and restores saved states. Run under
 // ThreadSanitizer by the test command; in the normal build it also keeps an eye on memory.
 
-#include "tests/support/HeadlessWindow.h"
+#include "support/ChildComponents.h"
+#include "support/HeadlessWindow.h"
 #include "editor/AmountKnob.h"
 #include "editor/DebugOverlay.h"
 #include "editor/FocusSelector.h"
 #include "editor/ModeSelector.h"
-#include "PluginProcessor.h"
+#include "editor/VexoPlugin.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -75,23 +77,13 @@ namespace
         std::vector<std::thread> threads;
     };
 
-    template <typename ComponentType>
-    std::vector<ComponentType*> findAll (juce::Component& parent)
-    {
-        std::vector<ComponentType*> found;
-        for (auto* child : parent.getChildren())
-            if (auto* c = dynamic_cast<ComponentType*> (child))
-                found.push_back (c);
-        return found;
-    }
-
     /** Whether the open editor shows the parameters' current values. */
     bool showsParameters (juce::Component& editor, const VexoAudioProcessor& processor)
     {
         const auto values = processor.readParameters();
-        const auto modes = findAll<ModeSelector> (editor);
-        const auto selectors = findAll<FocusSelector> (editor); // field, then range
-        const auto knobs = findAll<AmountKnob> (editor);
+        const auto modes = TestSupport::childrenOfType<ModeSelector> (editor);
+        const auto selectors = TestSupport::childrenOfType<FocusSelector> (editor); // field, then range
+        const auto knobs = TestSupport::childrenOfType<AmountKnob> (editor);
         if (modes.size() != 1 || selectors.size() != 2 || knobs.size() != 1)
             return false;
 
@@ -109,7 +101,7 @@ TEST (EditorLifecycleConcurrent, OpensAndClosesWhileAudioAndAutomationRun)
     // One cycle stays open past the editor's own 2 s timer, so its periodic work runs as well.
     constexpr int longCycle = 99;
 
-    VexoAudioProcessor processor;
+    VexoPlugin processor;
     processor.prepareToPlay (48000.0, 256);
     auto& state = processor.getValueTreeState();
 

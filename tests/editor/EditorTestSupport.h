@@ -5,12 +5,14 @@
 // them. The controls are found among the editor's children by their type, and read through
 // their public getters only.
 
-#include "HeadlessWindow.h"
+#include "support/ChildComponents.h"
+#include "support/HeadlessWindow.h"
+#include "support/TemporaryFolder.h"
 #include "SelectorProbes.h"
 #include "tests/support/LookTestImages.h"
 
-#include "FactoryPresets.h"
-#include "PluginProcessor.h"
+#include "engine/FactoryPresets.h"
+#include "processor/PluginProcessor.h"
 #include "editor/AmountKnob.h"
 #include "editor/EditorComponent.h"
 #include "editor/FocusSelector.h"
@@ -29,46 +31,22 @@
 
 namespace EditorTest
 {
-    /** HOME pointed at a fresh temporary folder for the life of the object, so the editor's data
-        folder (and its settings file) is the test's own. */
-    struct TemporaryHome
-    {
-        TemporaryHome() : oldHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
-        {
-            folder.createDirectory();
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            setenv ("HOME", oldHome.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        juce::File settingsFile() const { return folder.getChildFile (".config/KELMAR/Vexo1/settings.json"); }
-
-        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("vexo-editor-home", "", false) };
-        juce::String oldHome;
-    };
+    using TestSupport::TemporaryHome;
 
     /** The n-th child of the type, in the parent's child order. */
     template <typename Type>
     Type& child (juce::Component& parent, int nth = 0)
     {
-        for (auto* c : parent.getChildren())
-            if (auto* typed = dynamic_cast<Type*> (c))
-                if (nth-- == 0)
-                    return *typed;
+        if (auto* found = TestSupport::childOfType<Type> (parent, nth))
+            return *found;
         throw std::runtime_error ("no such child");
     }
 
     inline juce::TextButton& buttonWithText (juce::Component& parent, const juce::String& text)
     {
-        for (auto* c : parent.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (c))
-                if (button->getButtonText() == text)
-                    return *button;
+        for (auto* button : TestSupport::childrenOfType<juce::TextButton> (parent))
+            if (button->getButtonText() == text)
+                return *button;
         throw std::runtime_error ("no such button");
     }
 
@@ -82,10 +60,7 @@ namespace EditorTest
     /** A write as a host makes it (automation, a generic view): a gesture around the new value. */
     inline void hostSet (VexoAudioProcessor& p, const char* id, float plainValue)
     {
-        auto* parameter = p.getValueTreeState().getParameter (id);
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        parameter->endChangeGesture();
+        VexoParameters::setPlainValue (p.getValueTreeState(), id, plainValue);
     }
 
     /** A state blob from another processor with these plain values. */
@@ -182,15 +157,7 @@ namespace EditorTest
             juce::ModifierKeys::currentModifiers = {};
             return used;
         }
-        /** Dispatches what is queued now, one message at a time; how many there were (at most
-            a thousand). */
-        static int dispatchPending()
-        {
-            int count = 0;
-            while (count < 1000 && juce::dispatchNextMessageOnSystemQueue (true))
-                ++count;
-            return count;
-        }
+        static int dispatchPending() { return HeadlessTest::dispatchQueued(); }
 
         bool ctrl (int keyCode) { return key (keyCode, juce::ModifierKeys::commandModifier); }
         bool ctrlShift (int keyCode)

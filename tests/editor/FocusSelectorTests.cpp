@@ -5,7 +5,7 @@
 #include "SelectorProbes.h"
 
 #include "editor/FocusSelector.h"
-#include "editor/look/Theme.h"
+#include "gui/Theme.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 

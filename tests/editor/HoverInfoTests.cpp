@@ -1,11 +1,11 @@
 // Hover help: the panel's text, wrapping, size and placement, and the controller driven by real
 // mouse events through a headless desktop window with the message loop running for the rest.
 
-#include "HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "tests/support/LookTestImages.h"
 #include "editor/HoverInfoController.h"
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "SelectorProbes.h"
 
 #include "editor/ModeSelector.h"
-#include "editor/look/Theme.h"
+#include "gui/Theme.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -37,7 +37,7 @@ namespace
         {
             selector.setSize (160, 48);
             selector.onGestureStart = [this] { log.add ("start"); };
-            selector.onModeChanged = [this] (int index) { log.add ("changed " + juce::String (index)); };
+            selector.onSelectionChanged = [this] (int index) { log.add ("changed " + juce::String (index)); };
             selector.onGestureEnd = [this] { log.add ("end"); };
         }
 
@@ -188,7 +188,7 @@ TEST_F (ModeSelectorTest, AClickOnTheOtherCellWritesTheModeBetweenTheGestureCall
 TEST_F (ModeSelectorTest, AClickWithoutCallbacksStillWrites)
 {
     selector.onGestureStart = nullptr;
-    selector.onModeChanged = nullptr;
+    selector.onSelectionChanged = nullptr;
     selector.onGestureEnd = nullptr;
 
     mouse.click (onSoft);

@@ -2,16 +2,16 @@
 // the link through a stand-in browser, the blinking update dot with the message loop running,
 // and the embedded logo.
 
-#include "HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "editor/PluginHeader.h"
 #include "editor/VisualText.h"
-#include "editor/look/CustomLookAndFeel.h"
+#include "gui/CustomLookAndFeel.h"
 #include "tests/support/LookTestImages.h"
 
 #include <BinaryData.h>
 
 #include "ProductInfo.h"
-#include "RecordingBrowser.h"
+#include "tests/support/RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 

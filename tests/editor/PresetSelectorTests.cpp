@@ -2,9 +2,9 @@
 // onPrevious and onNext once per click, the name carries the edited marker and the
 // description as its tooltip, and everything dims and stops when a parent is disabled.
 
-#include "HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "editor/PresetSelector.h"
-#include "editor/look/CustomLookAndFeel.h"
+#include "gui/CustomLookAndFeel.h"
 #include "engine/FactoryPresets.h"
 #include "tests/support/LookTestImages.h"
 

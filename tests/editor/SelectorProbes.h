@@ -3,8 +3,8 @@
 // Shared probes of the selector tests: a host-side parameter listener, the parameter tree's
 // stored value, debug rectangles and pixel probes of a rendered selector.
 
-#include "HeadlessWindow.h"
-#include "editor/look/Theme.h"
+#include "support/HeadlessWindow.h"
+#include "gui/Theme.h"
 #include "tests/support/LookTestImages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 // The engine's control core: lifecycle, smoothing, the skip rule and the control update.
 
-#include "VexoEngine.h"
+#include "engine/VexoEngine.h"
 
 #include <gtest/gtest.h>
 

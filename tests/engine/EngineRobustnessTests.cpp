@@ -1,7 +1,7 @@
 // Hostile input at every sample rate a host may report: the output stays finite, under the
 // ceiling whenever the limiter runs, and the engine recovers without a reset.
 
-#include "VexoEngine.h"
+#include "engine/VexoEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
 // The per-sample tanh of the saturation against the C library's tanhf, over every input the
 // saturation can hand it: d y with d from 1 to 9 and any finite sample, so any float at all.
 
-#include "FastTanh.h"
-#include "FastTanhSpan.h"
-#include "Saturation.h"
+#include "engine/FastTanh.h"
+#include "engine/Saturation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -85,48 +85,4 @@ TEST (FastTanh, SpecialValues)
     EXPECT_EQ (FastTanh::tanh (std::numeric_limits<float>::max()), 1.0f);
     EXPECT_EQ (FastTanh::tanh (-1.0e30f), -1.0f);
     EXPECT_TRUE (std::isnan (FastTanh::tanh (std::numeric_limits<float>::quiet_NaN())));
-}
-
-// The saturation pass runs along the interleaved sub-block eight samples at a time, on the AVX2
-// path where the machine has it. Both paths must give every sample exactly the per-lane result,
-// whatever the drive, the run's length (the tail is padded) and the values in it.
-TEST (FastTanhSpan, EveryPathMatchesTheLanesBitForBit)
-{
-    std::vector<float> input;
-    for (uint32_t u = 0; u <= bitsOf (9.6f); u += 4093)
-        input.push_back (input.size() % 2 == 0 ? fromBits (u) : -fromBits (u));
-    for (float special : { 0.0f, -0.0f, 1.0e-40f, -1.0e-40f, std::numeric_limits<float>::max(),
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN(), 2.4e-7f, -0.0625f })
-        input.push_back (special);
-
-    const SimdPath paths[] = { SimdPath::portable, SimdPath::avx2 };
-    if (! SimdDispatch::isAvailable (SimdPath::avx2))
-        std::printf ("this machine has no AVX2: only the portable path is checked\n");
-
-    for (float drive : { 0.002f, 0.1f, 0.45f, 1.0f, 1.5f })
-    {
-        const Saturation s = Saturation::forDrive (drive);
-        for (int count : { 1, 7, 8, 9, 64, (int) input.size() })
-        {
-            for (auto path : paths)
-            {
-                if (! SimdDispatch::isAvailable (path))
-                    continue;
-
-                std::vector<float> span (input.begin(), input.begin() + count);
-                FastTanhSpan::saturate (span.data(), count, s.scale, s.normaliser, path);
-                for (int i = 0; i < count; ++i)
-                {
-                    const float expected = s.process (input[(size_t) i]);
-                    if (bitsOf (span[(size_t) i]) != bitsOf (expected) && ! (std::isnan (expected) && std::isnan (span[(size_t) i])))
-                    {
-                        ADD_FAILURE() << "path " << (int) path << ", drive " << drive << ", count " << count << ": "
-                                      << input[(size_t) i] << " gives " << span[(size_t) i] << ", not " << expected;
-                        return;
-                    }
-                }
-            }
-        }
-    }
 }

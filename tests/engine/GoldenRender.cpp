@@ -1,6 +1,6 @@
 #include "GoldenRender.h"
 
-#include "VexoEngine.h"
+#include "engine/VexoEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,11 @@
 // message thread, with real key presses into its fields, real mouse clicks on its buttons and
 // tabs, and pixel probes of the card it draws.
 
-#include "HeadlessWindow.h"
+#include "support/ChildComponents.h"
+#include "support/HeadlessWindow.h"
 #include "tests/support/LookTestImages.h"
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 #include "hub/EmbeddedModal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -102,11 +103,7 @@ namespace
         template <typename ComponentType>
         std::vector<ComponentType*> children() const
         {
-            std::vector<ComponentType*> found;
-            for (auto* child : modal.getChildren())
-                if (auto* typed = dynamic_cast<ComponentType*> (child))
-                    found.push_back (typed);
-            return found;
+            return TestSupport::childrenOfType<ComponentType> (modal);
         }
 
         std::vector<juce::TextEditor*> editors() const { return children<juce::TextEditor>(); }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
+#include "support/TemporaryFolder.h"
 #include "hub/NetworkPool.h"
 
 #include <juce_events/juce_events.h>
@@ -12,19 +13,7 @@ namespace HubTestSupport
     using HeadlessTest::runMessageLoop;
     using HeadlessTest::runMessageLoopUntil;
 
-    /** A fresh folder under the system's temporary folder, deleted with everything in it. */
-    struct TemporaryFolder
-    {
-        TemporaryFolder() { folder.createDirectory(); }
-        ~TemporaryFolder()
-        {
-            folder.setReadOnly (false, true);
-            folder.deleteRecursively();
-        }
-
-        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("vexo-hub-test", "", false) };
-    };
+    using TestSupport::TemporaryFolder;
 
     /** Lets every queued network job finish and every result reach the message loop. */
     inline bool waitForIdleNetworkPool (int timeoutMs = 15000)

@@ -4,12 +4,12 @@
 // help while the hub is open, and the card's geometry by pixel probes.
 
 #include "HubTestSupport.h"
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include "ProductInfo.h"
-#include "editor/look/Theme.h"
+#include "gui/Theme.h"
 #include "tests/editor/EditorTestSupport.h"
-#include "RecordingBrowser.h"
+#include "tests/support/RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -13,19 +13,7 @@
 
 namespace
 {
-    /** HOME pointed at a temporary folder for the life of the object. */
-    struct TemporaryHome
-    {
-        TemporaryHome() : oldHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
-        {
-            setenv ("HOME", temporary.folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome() { setenv ("HOME", oldHome.toRawUTF8(), 1); }
-
-        HubTestSupport::TemporaryFolder temporary;
-        juce::String oldHome;
-    };
+    using TestSupport::TemporaryHome;
 
     bool writeBytes (const juce::File& file, const void* data, size_t size)
     {

@@ -6,8 +6,8 @@
 #include "hub/SettingsFile.h"
 #include "hub/TooltipSettingControl.h"
 
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // an owner closed mid-request, and the browser launch of the download address.
 
 #include "HubTestSupport.h"
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include "hub/UpdateChecker.h"
 #include "ProductInfo.h"
-#include "RecordingBrowser.h"
+#include "tests/support/RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Bounded stress: the audio thread processes while other threads automate, change choices,
 // reset, release, save and restore. Run under ThreadSanitizer by the test command.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

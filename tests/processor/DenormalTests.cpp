@@ -1,7 +1,7 @@
 // With the processor's flush-to-zero guard, a tail decaying into silence never leaves a
 // subnormal value in the engine's state or in the output.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The processor's framing: parameters, layouts, reset hand-over, channel copy and passthrough.
 
-#include "RealtimeProbe.h"
-#include "PluginProcessor.h"
+#include "tests/support/RealtimeProbe.h"
+#include "processor/PluginProcessor.h"
 #include "ProductInfo.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +118,7 @@ TEST (Processor, HostFacingBasics)
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.getProgramName (0), "");
     EXPECT_FALSE (p.acceptsMidi() || p.producesMidi() || p.isMidiEffect());
-    EXPECT_TRUE (p.hasEditor());
+    EXPECT_FALSE (p.hasEditor()) << "the window comes with the plug-in, on the editor's side";
     EXPECT_EQ (p.getLatencySamples(), 0);
 }
 

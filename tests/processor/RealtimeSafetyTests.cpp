@@ -1,8 +1,8 @@
 // The audio thread allocates nothing and takes no lock, in every layout and setting, at every
 // block size, while other threads request resets and restore state between blocks.
 
-#include "PluginProcessor.h"
-#include "RealtimeProbe.h"
+#include "processor/PluginProcessor.h"
+#include "tests/support/RealtimeProbe.h"
 
 #include <gtest/gtest.h>
 

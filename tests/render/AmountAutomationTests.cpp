@@ -1,7 +1,7 @@
 // The renderer's amount over time: ramps, CSV automation and the numbers they read.
 
-#include "AmountAutomation.h"
-#include "DemoLoop.h"
+#include "tools/render/AmountAutomation.h"
+#include "tools/render/DemoLoop.h"
 
 #include <gtest/gtest.h>
 

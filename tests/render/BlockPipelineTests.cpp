@@ -3,7 +3,7 @@
 // once (or, for a read, once everything before it is through) and never leaves a stage
 // waiting on a queue.
 
-#include "BlockPipeline.h"
+#include "tools/render/BlockPipeline.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>

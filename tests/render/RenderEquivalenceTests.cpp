@@ -2,10 +2,10 @@
 // automation, driven block by block through JUCE's plug-in hosting, must give the same
 // samples as the renderer's file.
 
-#include "AmountAutomation.h"
-#include "DemoLoop.h"
-#include "BuiltBundles.h"
-#include "PluginHost.h"
+#include "tools/render/AmountAutomation.h"
+#include "tools/render/DemoLoop.h"
+#include "tests/support/BuiltBundles.h"
+#include "tools/host/PluginHost.h"
 #include "RenderTestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

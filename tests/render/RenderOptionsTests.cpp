@@ -1,6 +1,6 @@
 // The renderer's command line: names, numbers and the one-line errors.
 
-#include "RenderOptions.h"
+#include "tools/render/RenderOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // file and no thread behind, whichever stage was waiting on which.
 
 #include "FaultyFormat.h"
-#include "Renderer.h"
+#include "tools/render/Renderer.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 // Renderer in-process: every file it writes (audio, picture, state) is, byte for byte, what
 // the one-thread loop it replaced writes for the same options.
 
-#include "AmountAutomation.h"
-#include "AudioFileOutput.h"
-#include "DemoLoop.h"
-#include "PendingFile.h"
-#include "PluginProcessor.h"
-#include "ProcessorSettings.h"
+#include "tools/render/AmountAutomation.h"
+#include "tools/render/AudioFileOutput.h"
+#include "tools/render/DemoLoop.h"
+#include "tools/render/PendingFile.h"
+#include "processor/PluginProcessor.h"
+#include "tools/render/ProcessorSettings.h"
 #include "ProductInfo.h"
-#include "RenderSource.h"
-#include "Renderer.h"
-#include "Spectrogram.h"
-#include "SpectrogramImage.h"
+#include "tools/render/RenderSource.h"
+#include "tools/render/Renderer.h"
+#include "tools/render/Spectrogram.h"
+#include "tools/render/SpectrogramImage.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The renderer's spectrogram: levels where the energy is, and a fixed size whatever the length.
 
-#include "Spectrogram.h"
-#include "SpectrogramImage.h"
+#include "tools/render/Spectrogram.h"
+#include "tools/render/SpectrogramImage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // The VST3 and LV2 bundles of this build, loaded through JUCE's plug-in hosting as a host would.
 // The test target defines VEXO_VST3_BUNDLE, VEXO_LV2_BUNDLE and VEXO_LV2_URI.
 
-#include "PluginHost.h"
+#include "tools/host/PluginHost.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "GallerySection.h"
 
 #include "editor/AmountKnob.h"
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 #include "processor/PluginProcessor.h"
 
 namespace

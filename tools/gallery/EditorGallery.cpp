@@ -3,7 +3,7 @@
 // help showing; below them the editor drawn at twice the size for a high-density screen.
 
 #include "GallerySection.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "ProductInfo.h"
 #include "editor/AmountKnob.h"
 #include "editor/EditorComponent.h"
@@ -11,9 +11,9 @@
 #include "editor/HoverInfoPanel.h"
 #include "editor/PluginHeader.h"
 #include "editor/SelectorCells.h"
-#include "editor/look/CustomLookAndFeel.h"
-#include "tests/hub/LoopbackServer.h"
-#include "tests/support/HeadlessWindow.h"
+#include "gui/CustomLookAndFeel.h"
+#include "support/LoopbackServer.h"
+#include "support/HeadlessWindow.h"
 
 #include <cstdlib>
 #include <functional>
@@ -29,21 +29,10 @@ namespace
 
     void hostSet (VexoAudioProcessor& p, const char* id, float plainValue)
     {
-        auto* parameter = p.getValueTreeState().getParameter (id);
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        parameter->endChangeGesture();
+        VexoParameters::setPlainValue (p.getValueTreeState(), id, plainValue);
     }
 
-    template <typename Type>
-    Type* findChild (juce::Component& parent, int nth = 0)
-    {
-        for (auto* c : parent.getChildren())
-            if (auto* typed = dynamic_cast<Type*> (c))
-                if (nth-- == 0)
-                    return typed;
-        return nullptr;
-    }
+    using TestSupport::childOfType;
 
     juce::Point<float> centreInWindow (juce::Component& c)
     {
@@ -96,7 +85,7 @@ namespace
             // Shown again as a host shows it: the check starts at once.
             editor->setVisible (false);
             editor->setVisible (true);
-            auto* header = findChild<PluginHeader> (*editor);
+            auto* header = childOfType<PluginHeader> (*editor);
             HeadlessTest::runMessageLoopUntil ([header] { return ! header->getUpdateDotHitBounds().isEmpty(); }, 5000);
         }
         if (shot.after)
@@ -127,7 +116,7 @@ namespace
         const Shot shots[] = {
             { "new editor", nullptr, nullptr },
             { "edited: range clicked to Low, Undo lit", nullptr,
-              [] (EditorComponent& e, HeadlessTest::HeadlessWindow& w) { clickCell (w, *findChild<FocusSelector> (e, 1), 1, 4); }, false },
+              [] (EditorComponent& e, HeadlessTest::HeadlessWindow& w) { clickCell (w, *childOfType<FocusSelector> (e, 1), 1, 4); }, false },
             { "Top End at 63 %: Soft, Stereo, High",
               [] (VexoAudioProcessor& p) {
                   hostSet (p, VexoParameters::amount, 0.63f);
@@ -141,11 +130,11 @@ namespace
             { "hub: Update", nullptr, [] (EditorComponent& e, HeadlessTest::HeadlessWindow&) { e.showPluginHub (PluginHub::defaultPage); }, true },
             { "hover help on the knob", [] (VexoAudioProcessor& p) { hostSet (p, VexoParameters::amount, 0.35f); },
               [] (EditorComponent& e, HeadlessTest::HeadlessWindow& w) {
-                  auto* slider = findChild<juce::Slider> (*findChild<AmountKnob> (e));
+                  auto* slider = childOfType<juce::Slider> (*childOfType<AmountKnob> (e));
                   const auto at = centreInWindow (*slider).translated (0.0f, -30.0f);
                   w.move (at);
                   w.move (at.translated (1.0f, 0.0f));
-                  auto* panel = findChild<HoverInfoPanel> (e);
+                  auto* panel = childOfType<HoverInfoPanel> (e);
                   HeadlessTest::runMessageLoopUntil ([panel] { return panel->isVisible(); }, 1500);
               },
               false },

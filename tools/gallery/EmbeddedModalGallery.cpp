@@ -5,9 +5,10 @@
 
 #include "GallerySection.h"
 
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 #include "hub/EmbeddedModal.h"
+#include "ProductInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -74,7 +75,7 @@ namespace
         config.title = "Vexo1";
         config.tabs = { "Update", "Settings", "About" };
         config.activeTab = 1;
-        config.spans = { Span { "Signed in as ", false }, Span { "studio-a", true }, Span { " on 1.0.60 Beta.", false } };
+        config.spans = { Span { "Signed in as ", false }, Span { "studio-a", true }, Span { juce::String (" on ") + ProductInfo::versionText + ".", false } };
         config.footnote = "Stored in settings.json";
         config.buttons = { Button { "Cancel", 0, false, false }, Button { "Reset", 2, false, true },
                            Button { "Save", 1, false, false } };
@@ -125,7 +126,7 @@ namespace
     {
         EmbeddedModal::Config config;
         config.title = "Update";
-        config.message = "Vexo1 1.0.61 is available.";
+        config.message = juce::String (ProductInfo::productName) + " 9.0 is available.";
         config.buttons = { Button { "OK", 1, false, false } };
         return config;
     }

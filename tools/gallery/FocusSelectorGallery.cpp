@@ -3,7 +3,7 @@
 
 #include "GallerySection.h"
 #include "SelectorGallerySheet.h"
-#include "tests/support/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 
 #include "editor/FocusSelector.h"
 #include "processor/ParameterLayout.h"

@@ -5,8 +5,8 @@
 #include "GallerySection.h"
 
 #include "editor/HoverInfoPanel.h"
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 namespace
 {

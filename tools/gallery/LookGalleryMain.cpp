@@ -6,8 +6,8 @@
 //
 // Exits non-zero when a font is not the embedded typeface or the PNG cannot be written.
 
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

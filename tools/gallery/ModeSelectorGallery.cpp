@@ -3,7 +3,7 @@
 
 #include "GallerySection.h"
 #include "SelectorGallerySheet.h"
-#include "tests/support/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 
 #include "editor/ModeSelector.h"
 #include "processor/PluginProcessor.h"

@@ -5,9 +5,9 @@
 
 #include "GallerySection.h"
 #include "editor/PluginHeader.h"
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
-#include "tests/support/HeadlessWindow.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
+#include "support/HeadlessWindow.h"
 
 #include <BinaryData.h>
 

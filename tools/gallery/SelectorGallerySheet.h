@@ -2,8 +2,8 @@
 
 // A sheet of labelled tiles for the selector sections of the editor gallery.
 
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,8 +3,8 @@
 
 #include "GallerySection.h"
 
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 #include "hub/TooltipSettingControl.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "ProcessorSettings.h"
 
-#include "FactoryPresets.h"
+#include "engine/FactoryPresets.h"
 #include "PendingFile.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "ProductInfo.h"
 
 namespace

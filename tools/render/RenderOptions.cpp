@@ -1,8 +1,8 @@
 #include "RenderOptions.h"
 
 #include "AmountAutomation.h"
-#include "FactoryPresets.h"
-#include "ParameterLayout.h"
+#include "engine/FactoryPresets.h"
+#include "processor/ParameterLayout.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "BlockPipeline.h"
 #include "PendingFile.h"
 #include "ProductInfo.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "ProcessorSettings.h"
 #include "ProgressReporter.h"
 #include "RenderSource.h"

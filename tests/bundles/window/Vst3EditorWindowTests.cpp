@@ -1,7 +1,7 @@
 // The VST3's editor opened through JUCE's plug-in hosting, as a host opens it, in a window on
 // the test's X display; then host automation with the editor open.
 
-#include "BuiltBundles.h"
+#include "tests/support/BuiltBundles.h"
 #include "EditorOnScreen.h"
 #include "HostXErrors.h"
 #include "XDesktop.h"

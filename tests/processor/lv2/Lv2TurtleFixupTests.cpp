@@ -1,6 +1,6 @@
 // The rewrite of JUCE's LV2 Turtle, on text shaped exactly as JUCE 7.0.5's helper writes it.
 
-#include "Lv2TurtleFixup.h"
+#include "processor/lv2/Lv2TurtleFixup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // mix of old and new values, and no save pairs values from two states. Run under ThreadSanitizer
 // by the test command as well.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The state blob: what a save writes, which blobs a restore adopts after repair, which it
 // ignores whole, and that a save restores into a fresh instance byte for byte.
 
-#include "PluginProcessor.h"
-#include "StateXmlScreen.h"
+#include "processor/PluginProcessor.h"
+#include "processor/StateXmlScreen.h"
 
 #include <gtest/gtest.h>
 

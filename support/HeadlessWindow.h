@@ -9,13 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-
-namespace juce
-{
-    // The platform layer's one-message step that MessageManager::runDispatchLoopUntil is built
-    // on. The shared code is compiled without modal loops, which removes that function.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include <memory>
 
 namespace HeadlessTest
 {
@@ -27,10 +21,25 @@ namespace HeadlessTest
         {
             if (juce::Time::getMillisecondCounterHiRes() >= end)
                 return false;
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
+            // A time of 0 dispatches at most one waiting message, or sleeps a millisecond.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
         }
         return true;
+    }
+
+    /** Dispatches what is queued now, one message at a time, and says how many there were (at
+        most a thousand): a marker posted behind them tells when they are done. */
+    inline int dispatchQueued()
+    {
+        auto markerReached = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([markerReached] { *markerReached = true; });
+        int steps = 0;
+        while (! *markerReached && steps < 1000)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+            ++steps;
+        }
+        return steps - 1;
     }
 
     /** Runs the message loop (timers, asynchronous updates) for this long. */

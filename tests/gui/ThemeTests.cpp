@@ -1,8 +1,8 @@
 // The palette, the opacity rule, the colour scheme and the embedded monospaced fonts.
 
 #include "tests/support/LookTestImages.h"
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 //   ctest -R Concurrent
 
 #include "tests/support/LookTestImages.h"
-#include "editor/look/CustomLookAndFeel.h"
+#include "gui/CustomLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // and pixel probes on what the drawing routines leave in an image.
 
 #include "tests/support/LookTestImages.h"
-#include "editor/look/CustomLookAndFeel.h"
-#include "editor/look/Theme.h"
+#include "gui/CustomLookAndFeel.h"
+#include "gui/Theme.h"
 
 #include <gtest/gtest.h>
 

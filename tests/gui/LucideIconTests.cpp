@@ -1,7 +1,7 @@
 // The icon set: names and aliases, the recoloured-copy cache, placement and shapes.
 
 #include "tests/support/LookTestImages.h"
-#include "editor/look/CustomLookAndFeel.h"
+#include "gui/CustomLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+
+namespace TestSupport
+{
+    /** A fresh folder under the system's temporary folder, deleted with everything in it. */
+    struct TemporaryFolder
+    {
+        TemporaryFolder() { folder.createDirectory(); }
+        ~TemporaryFolder()
+        {
+            folder.setReadOnly (false, true);
+            folder.deleteRecursively();
+        }
+
+        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("vexo-test", "", false) };
+    };
+
+    /** HOME pointed at a fresh temporary folder for the life of the object, so the plug-in's data
+        folder (and its settings file) is the test's own. */
+    struct TemporaryHome
+    {
+        TemporaryHome() : oldHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+        {
+            setenv ("HOME", temporary.folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~TemporaryHome() { setenv ("HOME", oldHome.toRawUTF8(), 1); }
+
+        const juce::File& folder() const { return temporary.folder; }
+        juce::File settingsFile() const { return temporary.folder.getChildFile (".config/KELMAR/Vexo1/settings.json"); }
+
+        TemporaryFolder temporary;
+        juce::String oldHome;
+    };
+}
