@@ -8,7 +8,7 @@
 
 namespace
 {
-    constexpr int windowsPerShortTerm = 30; // 3 s in 100 ms steps
+    constexpr int windowsPerShortTerm = 30;   // 3 s in 100 ms steps
     constexpr double loudnessOffset = -0.691; // BS.1770: LUFS = -0.691 + 10 log10 (weighted mean square)
 
     constexpr double minusInfinity = -std::numeric_limits<double>::infinity();

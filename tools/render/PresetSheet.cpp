@@ -61,8 +61,11 @@ std::optional<Renderer::Failure> PresetSheet::run (const std::atomic<bool>& inte
         renderers.back()->measureLoudness = true;
     }
 
-    // Open the sheet first, so a bad path fails before eight renders.
-    PendingFile sheetFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.sheet));
+    // Open the sheet first, so a bad path fails before eight renders; never over the input.
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (options.sheet);
+    if (options.input.isNotEmpty() && PendingFile::isSameFile (target, juce::File::getCurrentWorkingDirectory().getChildFile (options.input)))
+        return Renderer::Failure { "cannot write " + options.sheet + ": it is the input file " + options.input };
+    PendingFile sheetFile (target);
     if (! sheetFile.isOpen())
         return Renderer::Failure { sheetFile.error() };
 
@@ -96,9 +99,9 @@ std::optional<Renderer::Failure> PresetSheet::run (const std::atomic<bool>& inte
     }
 
     const auto& first = renderers.front()->getReport();
-    juce::String amount = first.settings.hasProperty ("ramp") ? "ramp " + first.settings["ramp"].toString()
+    juce::String amount = first.settings.hasProperty ("ramp")         ? "ramp " + first.settings["ramp"].toString()
                           : first.settings.hasProperty ("automation") ? "automation " + first.settings["automation"].toString()
-                                                                       : "amount " + first.settings["amount"].toString();
+                                                                      : "amount " + first.settings["amount"].toString();
     const auto source = options.input.isEmpty() ? juce::String ("built-in demo") : juce::File (options.input).getFileName();
     const auto image = paint (panels, juce::String (ProductInfo::productName) + " " + ProductInfo::versionText + ": the eight presets on " + source,
                               amount + (options.bpm > 0.0 ? " at " + juce::String (options.bpm) + " BPM" : juce::String())

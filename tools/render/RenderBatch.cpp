@@ -1,9 +1,8 @@
 #include "RenderBatch.h"
 
+#include "PendingFile.h"
 #include "RenderReport.h"
 #include "Renderer.h"
-
-#include <sys/stat.h>
 
 #include <iostream>
 #include <mutex>
@@ -14,15 +13,6 @@ namespace
     juce::File resolve (const juce::String& path)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-
-    /** True when an existing file is reached by both paths (a link to it counts). */
-    bool isSameFile (const juce::File& a, const juce::File& b)
-    {
-        struct stat sa = {};
-        struct stat sb = {};
-        return stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && stat (b.getFullPathName().toRawUTF8(), &sb) == 0
-               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
 
     /** The outcome of one job, handed from its thread to the reporting in input order. */
@@ -83,7 +73,7 @@ juce::String RenderBatch::plan()
     for (size_t i = 0; i < jobs.size(); ++i)
     {
         for (const auto& other : jobs)
-            if (jobs[i].output == resolve (other.input) || isSameFile (jobs[i].output, resolve (other.input)))
+            if (jobs[i].output == resolve (other.input) || PendingFile::isSameFile (jobs[i].output, resolve (other.input)))
                 return "refusing to start: " + jobs[i].output.getFullPathName() + " would replace the input " + other.input;
 
         for (size_t j = 0; j < i; ++j)

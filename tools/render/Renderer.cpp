@@ -12,7 +12,6 @@
 #include "Spectrogram.h"
 #include "SpectrogramImage.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -44,15 +43,9 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    /** True when both paths name one existing file: the same path, a symbolic link to it, or a
-        hard link (same device and inode). */
     bool isSameFile (const juce::String& a, const juce::String& b)
     {
-        struct stat sa = {};
-        struct stat sb = {};
-        return stat (resolve (a).getFullPathName().toRawUTF8(), &sa) == 0
-               && stat (resolve (b).getFullPathName().toRawUTF8(), &sb) == 0
-               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+        return PendingFile::isSameFile (resolve (a), resolve (b));
     }
 }
 
