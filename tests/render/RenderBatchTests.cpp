@@ -23,7 +23,10 @@ namespace
 
     Run render (const juce::File& folder, const juce::String& args)
     {
-        return RenderTestSupport::runRenderer (folder, juce::StringArray::fromTokens (args, " ", "\""), 120000);
+        auto tokens = juce::StringArray::fromTokens (args, " ", "\"");
+        for (auto& t : tokens)
+            t = t.unquoted();
+        return RenderTestSupport::runRenderer (folder, tokens, 120000);
     }
 
     /** Only what the renderer prints on stdout (its stderr goes to the test's log). */
@@ -83,7 +86,7 @@ namespace
         {
             writeAudio (in.getChildFile ("a.wav"), 2, 48000.0, 24000, 24, riff);
             writeAudio (in.getChildFile ("b.flac"), 1, 44100.0, 30000, 16, riff);
-            writeAudio (in.getChildFile ("c.aiff"), 2, 44100.0, 9000, 16, riff);
+            writeAudio (in.getChildFile ("c.aiff"), 2, 44100.0, 44100, 16, riff);
         }
     };
 }
