@@ -243,9 +243,9 @@ TEST_F (RenderBatchCli, JsonIsOneParsableObjectPerOutputInInputOrder)
         ASSERT_TRUE (report.isObject());
         EXPECT_EQ (report["input"].toString(), juce::String ("in/") + names[i]);
         const auto output = folder.getChildFile ("out").getChildFile (names[i]);
-        EXPECT_EQ (report["output"].toString(), output.getFullPathName());
+        EXPECT_EQ (report["output"].toString(), juce::String ("out/") + names[i]);
         EXPECT_EQ (report["settings"]["preset"].toString(), "Air");
-        EXPECT_EQ ((double) report["settings"]["amount"], (double) 0.7f);
+        EXPECT_EQ ((double) report["settings"]["amount"], 0.7);
 
         // The figures are the output file's own, measured again here.
         const auto audio = readAudio (output);

@@ -87,6 +87,15 @@ juce::String RenderBatch::plan()
     return {};
 }
 
+juce::String RenderBatch::getOutputName (const Job& job) const
+{
+    // As the user would write it: the folder as given, then the name.
+    auto folder = options.outputFolder;
+    while (folder.length() > 1 && folder.endsWithChar ('/'))
+        folder = folder.dropLastCharacters (1);
+    return (folder == "/" ? folder : folder + "/") + job.output.getFileName();
+}
+
 int RenderBatch::run (const std::atomic<bool>& interrupted)
 {
     std::vector<Outcome> outcomes (jobs.size());
@@ -119,11 +128,11 @@ int RenderBatch::run (const std::atomic<bool>& interrupted)
             single.outputFolder = {};
             single.input = jobs[index].input;
             single.inputs = { jobs[index].input };
-            single.output = jobs[index].output.getFullPathName();
+            single.output = getOutputName (jobs[index]);
 
             Renderer renderer (single);
             renderer.showProgressBar = false;
-            renderer.measureLoudness = options.json || ! options.quiet;
+            renderer.measureLoudness = options.json;
 
             if (auto failure = renderer.run (interrupted))
             {

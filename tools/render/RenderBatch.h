@@ -26,6 +26,9 @@ public:
 
     const std::vector<Job>& getJobs() const noexcept { return jobs; }
 
+    /** An output's path as reported: the folder as given on the command line, then the name. */
+    juce::String getOutputName (const Job& job) const;
+
     /** Renders every job; returns the exit status (0 all done, 1 any failed, 130 interrupted). */
     int run (const std::atomic<bool>& interrupted);
 

@@ -81,7 +81,7 @@ int main (int argc, char* argv[])
         return fail (options.input + " is a folder: give -O FOLDER to render the files in it", 2);
 
     Renderer renderer (options);
-    renderer.measureLoudness = options.json || ! options.quiet;
+    renderer.measureLoudness = options.json;
     if (auto failure = renderer.run (interrupted))
         return fail (failure->message, failure->exitCode);
     if (options.json && options.output.isNotEmpty())

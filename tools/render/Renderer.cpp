@@ -290,7 +290,11 @@ juce::var Renderer::describeSettings (VexoAudioProcessor& processor, int bits) c
     else if (options.amountSource == Source::fromState && options.input.isEmpty())
         settings->setProperty ("ramp", DemoLoop::buildUpRamp);
     else
-        settings->setProperty ("amount", options.amountSource == Source::constant ? options.amount : p.amount);
+    {
+        // As typed, not as the float holding it (0.7, not 0.699999988).
+        const float amount = options.amountSource == Source::constant ? options.amount : p.amount;
+        settings->setProperty ("amount", std::round ((double) amount * 1.0e6) / 1.0e6);
+    }
 
     if (options.bpm > 0.0)
     {
