@@ -1,0 +1,45 @@
+// A batch in-process: several processors rendering side by side on their own threads write what
+// one thread writes, byte for byte (the ThreadSanitizer tree runs this too).
+
+#include "RenderAudioFiles.h"
+#include "RenderBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST (RenderBatchThreads, SideBySideRendersEqualOneAtATime)
+{
+    juce::TemporaryFile holder;
+    const auto folder = holder.getFile();
+    const auto in = folder.getChildFile ("in");
+    ASSERT_TRUE (in.createDirectory());
+    for (int i = 0; i < 4; ++i)
+        RenderAudioFiles::writeAudio (in.getChildFile ("take" + juce::String (i) + ".wav"), 1 + i % 2, 44100.0, 20000 + 3000 * i, 24,
+                                      [i] (int ch, int n) { return 0.3f * std::sin (0.02f * (float) (n * (i + 1)) + (float) ch); });
+
+    const auto renderInto = [&] (const char* outName, const char* jobs) {
+        RenderOptions o;
+        EXPECT_EQ (RenderOptions::parse ({ in.getFullPathName(), "-O", folder.getChildFile (outName).getFullPathName(), "-j", jobs,
+                                           "--preset", "Impulse", "--ramp", "0:1", "-q" },
+                                         o),
+                   "");
+        RenderBatch batch (o);
+        EXPECT_EQ (batch.plan(), "");
+        std::atomic<bool> interrupted { false };
+        return batch.run (interrupted);
+    };
+
+    ASSERT_EQ (renderInto ("one", "1"), 0);
+    ASSERT_EQ (renderInto ("four", "4"), 0);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto name = "take" + juce::String (i) + ".wav";
+        juce::MemoryBlock a, b;
+        ASSERT_TRUE (folder.getChildFile ("one").getChildFile (name).loadFileAsData (a));
+        ASSERT_TRUE (folder.getChildFile ("four").getChildFile (name).loadFileAsData (b));
+        EXPECT_TRUE (a == b) << name;
+    }
+    folder.deleteRecursively();
+}
