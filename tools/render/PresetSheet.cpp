@@ -1,5 +1,6 @@
 #include "PresetSheet.h"
 
+#include "DemoLoop.h"
 #include "FactoryPresets.h"
 #include "PendingFile.h"
 #include "ProductInfo.h"
@@ -102,9 +103,12 @@ std::optional<Renderer::Failure> PresetSheet::run (const std::atomic<bool>& inte
     juce::String amount = first.settings.hasProperty ("ramp")         ? "ramp " + first.settings["ramp"].toString()
                           : first.settings.hasProperty ("automation") ? "automation " + first.settings["automation"].toString()
                                                                       : "amount " + first.settings["amount"].toString();
+    const double bpm = options.bpm > 0.0 ? options.bpm : options.input.isEmpty() ? DemoLoop::bpm
+                                                                                 : 0.0;
+    const auto tempo = bpm > 0.0 ? " at " + juce::String (bpm) + " BPM" : juce::String();
     const auto source = options.input.isEmpty() ? juce::String ("built-in demo") : juce::File (options.input).getFileName();
     const auto image = paint (panels, juce::String (ProductInfo::productName) + " " + ProductInfo::versionText + ": the eight presets on " + source,
-                              amount + (options.bpm > 0.0 ? " at " + juce::String (options.bpm) + " BPM" : juce::String())
+                              amount + tempo
                                   + "   |   line: amount 0..1   colour: level " + juce::String ((int) SpectrogramImage::floorDb)
                                   + "..0 dB   |   loudness integrated (ITU-R BS.1770-4)");
 
