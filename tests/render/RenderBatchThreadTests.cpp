@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 TEST (RenderBatchThreads, SideBySideRendersEqualOneAtATime)
 {
@@ -41,5 +43,42 @@ TEST (RenderBatchThreads, SideBySideRendersEqualOneAtATime)
         ASSERT_TRUE (folder.getChildFile ("four").getChildFile (name).loadFileAsData (b));
         EXPECT_TRUE (a == b) << name;
     }
+    folder.deleteRecursively();
+}
+
+TEST (RenderBatchThreads, AnInterruptStopsTheBatchAndLeavesOnlyWholeFiles)
+{
+    using namespace std::chrono_literals;
+    juce::TemporaryFile holder;
+    const auto folder = holder.getFile();
+    const auto in = folder.getChildFile ("in"), out = folder.getChildFile ("out");
+    ASSERT_TRUE (in.createDirectory());
+    RenderAudioFiles::writeAudio (in.getChildFile ("a-short.wav"), 2, 48000.0, 4800, 16, [] (int, int n) { return 0.1f * std::sin (0.1f * (float) n); });
+    RenderAudioFiles::writeEndlessWav (in.getChildFile ("b-endless.wav"));
+    RenderAudioFiles::writeEndlessWav (in.getChildFile ("c-endless.wav"));
+    RenderAudioFiles::writeAudio (in.getChildFile ("d-short.wav"), 2, 48000.0, 4800, 16, [] (int, int n) { return 0.1f * std::sin (0.1f * (float) n); });
+
+    RenderOptions o;
+    ASSERT_EQ (RenderOptions::parse ({ in.getFullPathName(), "-O", out.getFullPathName(), "-j", "2", "--amount", "1", "-q" }, o), "");
+    RenderBatch batch (o);
+    ASSERT_EQ (batch.plan(), "");
+
+    // Interrupt once both endless files are under way (their temporary outputs exist).
+    std::atomic<bool> interrupted { false };
+    std::thread interrupter ([&] {
+        const auto temporaries = [&] { return out.findChildFiles (juce::File::findFiles, false, ".*endless*").size(); };
+        for (int i = 0; i < 3000 && temporaries() < 2; ++i)
+            std::this_thread::sleep_for (10ms);
+        interrupted = true;
+    });
+    const int status = batch.run (interrupted);
+    interrupter.join();
+
+    EXPECT_EQ (status, 130);
+    juce::StringArray left;
+    for (const auto& f : out.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        left.add (f.getFileName());
+    left.sort (false);
+    EXPECT_EQ (left, juce::StringArray ({ "a-short.wav" })); // d was never started; no temporary file is left
     folder.deleteRecursively();
 }

@@ -32,27 +32,6 @@ namespace
         return RenderTestSupport::runRenderer (folder, args, 60000);
     }
 
-    /** A WAV header alone that promises hours of 8 kHz mono: the reader pads what is missing
-        with silence, so a render of it runs for as long as a test needs. */
-    void writeEndlessWav (const juce::File& file)
-    {
-        const juce::uint32 dataBytes = 0xFFFFFF00u;
-        juce::MemoryOutputStream h;
-        h.write ("RIFF", 4);
-        h.writeInt ((int) (36 + dataBytes));
-        h.write ("WAVEfmt ", 8);
-        h.writeInt (16);
-        h.writeShort (1);   // PCM
-        h.writeShort (1);   // mono
-        h.writeInt (8000);  // samples per second
-        h.writeInt (16000); // bytes per second
-        h.writeShort (2);   // bytes per frame
-        h.writeShort (16);  // bits
-        h.write ("data", 4);
-        h.writeInt ((int) dataBytes);
-        ASSERT_TRUE (file.replaceWithData (h.getData(), h.getDataSize()));
-    }
-
     float tone (int channel, int index) { return 0.4f * std::sin (0.05f * (float) index + (float) channel); }
 
     bool allFinite (const juce::AudioBuffer<float>& b)
