@@ -56,16 +56,17 @@ TEST (LoudnessMeter, A1kHzSineAtMinus23DbfsInBothChannelsIsMinus23Lufs)
 
 TEST (LoudnessMeter, TheLargestShortTermLoudnessIsTheLoudestThreeSeconds)
 {
-    // 10 s at -33 dBFS, 4 s at -20, 10 s at -33: the loudest 3 s window is -20 LUFS (1 kHz,
-    // both channels, as above); integrated loudness gates the quiet parts out relative to it.
+    // 10 s at -33 dBFS, 2 s at -20, 10 s at -33 (1 kHz, both channels, so -33 and -20 LUFS as
+    // above). The loudest 3 s hold the 2 s and one quiet second: -0.691 + 10 log10 of the mean
+    // power, 10 log10 ((2 x 10^-2.0 + 10^-3.3) / 3) = -21.65 LUFS. A shorter window would read -20.
     const double rate = 48000.0;
-    const auto f = measure (2, rate, 24.0, [&] (int, int64_t i) {
+    const auto f = measure (2, rate, 22.0, [&] (int, int64_t i) {
         const double t = (double) i / rate;
-        const double level = (t >= 10.0 && t < 14.0) ? -20.0 : -33.0;
+        const double level = (t >= 10.0 && t < 12.0) ? -20.0 : -33.0;
         return fromDb (level) * std::sin (2.0 * pi * 1000.0 * t);
     });
-    EXPECT_NEAR (f.maxShortTermLufs, -20.0, 0.1);
-    EXPECT_LT (f.integratedLufs, -20.0);
+    EXPECT_NEAR (f.maxShortTermLufs, 10.0 * std::log10 ((2.0 * 1.0e-2 + std::pow (10.0, -3.3)) / 3.0), 0.1);
+    EXPECT_LT (f.integratedLufs, -21.0);
     EXPECT_GT (f.loudnessRangeLu, 5.0);
 }
 
