@@ -74,7 +74,7 @@ TEST (RenderOptions, RefusesBadCommandLinesInOneLine)
         const char* error;
     };
     const Row rows[] = {
-        { "in.wav", "no output: give -o OUTPUT, -O FOLDER or --compare-presets SHEET.png (see --help)" },
+        { "in.wav", "no output: give -o OUTPUT, -O DIR or --compare-presets SHEET.png (see --help)" },
         { "-o x.wav --preset Loud", "unknown preset \"Loud\" (valid: \"Signature\", \"Clear\", \"Air\", \"Wide\", \"Tension\", \"Impulse\", \"Sub Rise\", \"Top End\")" },
         { "-o x.wav --mode medium", "unknown mode \"medium\" (valid: \"Hard\", \"Soft\")" },
         { "-o x.wav --field side", "unknown field \"side\" (valid: \"Full\", \"Mono\", \"Stereo\")" },
@@ -91,8 +91,8 @@ TEST (RenderOptions, RefusesBadCommandLinesInOneLine)
         { "-o x.wav --bits 20", "--bits expects 16, 24 or 32 (float), not \"20\"" },
         { "-o x.wav --frobnicate", "unknown option --frobnicate (see --help)" },
         { "-o", "-o needs a value" },
-        { "a.wav b.wav -o x.wav", "more than one input (\"a.wav\" and \"b.wav\"): give -O FOLDER for a batch" },
-        { "a.wav -o x.wav -O out", "give either -o FILE (one input) or -O FOLDER (any number), not both" },
+        { "a.wav b.wav -o x.wav", "more than one input (\"a.wav\" and \"b.wav\"): give -O DIR for a batch" },
+        { "a.wav -o x.wav -O out", "give either -o FILE (one input) or -O DIR (any number), not both" },
         { "-O out", "-O renders files or folders: give at least one input" },
         { "a.wav -O out --png p.png", "--png and --save-state name one file: use them without -O" },
         { "a.wav -o x.wav --format flac", "--format names the outputs of -O; with -o the extension decides" },

@@ -78,7 +78,7 @@ int main (int argc, char* argv[])
 
     // A single input that is a folder can only be a batch.
     if (options.input.isNotEmpty() && juce::File::getCurrentWorkingDirectory().getChildFile (options.input).isDirectory())
-        return fail (options.input + " is a folder: give -O FOLDER to render the files in it", 2);
+        return fail (options.input + " is a folder: give -O DIR to render the files in it", 2);
 
     Renderer renderer (options);
     renderer.measureLoudness = options.json;

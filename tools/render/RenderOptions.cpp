@@ -201,7 +201,7 @@ juce::String RenderOptions::checkCombination (const RenderOptions& o)
         return "reading from standard input is not supported; give a file";
 
     if (o.output.isNotEmpty() && o.isBatch())
-        return "give either -o FILE (one input) or -O FOLDER (any number), not both";
+        return "give either -o FILE (one input) or -O DIR (any number), not both";
 
     if (o.sheet.isNotEmpty())
     {
@@ -222,9 +222,9 @@ juce::String RenderOptions::checkCombination (const RenderOptions& o)
     else
     {
         if (o.inputs.size() > 1)
-            return "more than one input (\"" + o.inputs[0] + "\" and \"" + o.inputs[1] + "\"): give -O FOLDER for a batch";
+            return "more than one input (\"" + o.inputs[0] + "\" and \"" + o.inputs[1] + "\"): give -O DIR for a batch";
         if (o.output.isEmpty() && o.stateOut.isEmpty())
-            return "no output: give -o OUTPUT, -O FOLDER or --compare-presets SHEET.png (see --help)";
+            return "no output: give -o OUTPUT, -O DIR or --compare-presets SHEET.png (see --help)";
         if (o.output.isEmpty() && o.png.isNotEmpty())
             return "--png draws the rendered output: give -o OUTPUT too";
     }
@@ -294,7 +294,7 @@ juce::String RenderOptions::getPresetList()
 juce::String RenderOptions::getUsage()
 {
     return "usage: vexo1-render [options] [INPUT] -o OUTPUT\n"
-           "       vexo1-render [options] INPUT... -O FOLDER\n"
+           "       vexo1-render [options] INPUT... -O DIR\n"
            "       vexo1-render [options] [INPUT] --compare-presets SHEET.png\n"
            "\n"
            "Renders INPUT (WAV, AIFF or FLAC) through the plug-in's own processor block by block.\n"
