@@ -175,6 +175,16 @@ TEST_F (RenderBatchCli, RefusesBeforeAnyWorkWhenAnOutputWouldReplaceAnInput)
             EXPECT_TRUE (bytesOf (in.getChildFile (before[i])) == original[i]) << before[i] << " changed";
     }
 
+    // A folder without -O, or -O naming a file, is refused as well.
+    ASSERT_TRUE (folder.getChildFile ("file.txt").replaceWithText ("x"));
+    for (auto [args, reason] : { std::pair ("in -o x.wav", "in is a folder: give -O DIR"), std::pair ("in -O file.txt", "is a file, not a folder") })
+    {
+        const auto run = render (folder, args);
+        EXPECT_EQ (run.exitCode, 2) << args;
+        EXPECT_TRUE (run.output.contains (reason)) << run.output;
+        EXPECT_FALSE (folder.getChildFile ("x.wav").exists());
+    }
+
     // The same folder is fine once the names differ.
     const auto run = render (folder, "in/a.wav -O in --format aiff -q");
     EXPECT_EQ (run.exitCode, 0) << run.output;
