@@ -169,8 +169,7 @@ TEST (ManifestRedirect, AMovedManifestIsFoundOnTheVendorsHosts)
     }
     {
         SCOPED_TRACE ("four hops, the most taken");
-        Sites sites ({ { manifestPath, { 302, "/r1", "" } }, { "/r1", { 302, "/r2", "" } }, { "/r2", { 302, "/r3", "" } },
-                       { "/r3", { 302, "/r4", "" } }, { "/r4", { 200, "", newer } } });
+        Sites sites ({ { manifestPath, { 302, "/r1", "" } }, { "/r1", { 302, "/r2", "" } }, { "/r2", { 302, "/r3", "" } }, { "/r3", { 302, "/r4", "" } }, { "/r4", { 200, "", newer } } });
         EXPECT_TRUE (sites.check());
         EXPECT_EQ (sites.vendor.getRequestCount(), 1 + ManifestRedirect::maxRedirects);
     }
@@ -193,8 +192,7 @@ TEST (ManifestRedirect, ForeignHostsDowngradesAndLoopsEndTheAttempt)
         { "a loop", { { manifestPath, { 302, "/a", "" } }, { "/a", { 302, manifestPath, "" } } }, 2 },
         { "to itself", { { manifestPath, { 308, manifestPath, "" } } }, 1 },
         { "one hop too many",
-          { { manifestPath, { 302, "/r1", "" } }, { "/r1", { 302, "/r2", "" } }, { "/r2", { 302, "/r3", "" } }, { "/r3", { 302, "/r4", "" } },
-            { "/r4", { 302, "/r5", "" } }, { "/r5", { 200, "", newer } } },
+          { { manifestPath, { 302, "/r1", "" } }, { "/r1", { 302, "/r2", "" } }, { "/r2", { 302, "/r3", "" } }, { "/r3", { 302, "/r4", "" } }, { "/r4", { 302, "/r5", "" } }, { "/r5", { 200, "", newer } } },
           1 + ManifestRedirect::maxRedirects },
     };
 

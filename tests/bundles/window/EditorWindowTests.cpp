@@ -52,7 +52,15 @@ namespace
             editor->setTopLeftPosition (100, 100);
             editor->addToDesktop (0);
             editor->setVisible (true);
-            window = XDesktop::waitForWindow (windowTitle, 10000);
+
+            // The window is mapped as this process's message loop runs: keep it running while looking.
+            for (int waited = 0; waited < 10000 && window.isEmpty(); waited += 300)
+            {
+                pump (100);
+                window = XDesktop::waitForWindow (windowTitle, 200);
+            }
+            editor->grabKeyboardFocus();
+            pump (100);
         }
 
         ~EditorWindow()
