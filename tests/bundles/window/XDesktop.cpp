@@ -1,5 +1,13 @@
 #include "XDesktop.h"
 
+#if ! JUCE_MODAL_LOOPS_PERMITTED
+namespace juce
+{
+    // The platform layer's one-message step; see HeadlessWindow.h.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+#endif
+
 namespace
 {
     juce::String asText (const juce::MemoryBlock& block) { return block.toString().trim(); }
@@ -163,6 +171,19 @@ void XDesktop::key (const juce::String& windowId, const juce::String& combinatio
     run ({ "xdotool", "windowfocus", windowId, "key", "--clearmodifiers", combination });
 }
 
+void XDesktop::runMessageLoop (int milliseconds)
+{
+#if JUCE_MODAL_LOOPS_PERMITTED
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+#else
+    // Code built without modal loops has no dispatch loop: step the platform's queue instead.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+#endif
+}
+
 juce::Image XDesktop::waitForScreen (const std::function<bool (const juce::Image&)>& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -171,7 +192,7 @@ juce::Image XDesktop::waitForScreen (const std::function<bool (const juce::Image
     {
         // Keep this process's own windows (an in-process editor) painting between polls.
         if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            runMessageLoop (50);
         else
             juce::Thread::sleep (50);
 
