@@ -63,6 +63,16 @@ AmountKnob::AmountKnob (juce::AudioProcessorValueTreeState& state)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, VexoParameters::amount, slider);
 }
 
+AmountKnob::~AmountKnob()
+{
+    // A run of notches still open ends here, while the attachment can still close the host's
+    // gesture; the owner may already be gone, so it is not told.
+    onGestureStart = nullptr;
+    onGestureEnd = nullptr;
+    onValueChanged = nullptr;
+    slider.finishWheelEdit();
+}
+
 juce::String AmountKnob::getValueText() const
 {
     return VexoParameters::amountToText ((float) slider.getValue(), 0);
@@ -97,6 +107,8 @@ void AmountKnob::mouseDoubleClick (const juce::MouseEvent& e)
     // Only around the slider: a double-click on the slider itself takes its own return value.
     if (! isEnabled() || ! e.mods.isLeftButtonDown())
         return;
+
+    slider.finishWheelEdit();
 
     // Reset as the slider's own double-click does: inside a drag notification, so that the
     // attachment wraps the write in a host gesture and onGestureStart and onGestureEnd bracket

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/DebugRectProvider.h"
+#include "KnobSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,13 +17,18 @@ class AmountKnob : public juce::Component,
 {
 public:
     explicit AmountKnob (juce::AudioProcessorValueTreeState& state);
+    ~AmountKnob() override;
 
     /** Called with the new value after every change of the slider. */
     std::function<void (float)> onValueChanged;
-    /** Called when a drag starts, and before a double-click reset. */
+    /** Called when a drag or a run of wheel notches starts, and before a double-click reset. */
     std::function<void()> onGestureStart;
-    /** Called when a drag ends, and after a double-click reset. */
+    /** Called when the drag or the run of wheel notches ends, and after a double-click reset. */
     std::function<void()> onGestureEnd;
+
+    /** Ends a run of wheel notches now: the owner calls it before any other action, so that
+        the run is recorded as an edit of its own. */
+    void finishWheelEdit() { slider.finishWheelEdit(); }
 
     /** The percentage shown under the caption, such as "50%". */
     juce::String getValueText() const;
@@ -35,7 +41,7 @@ public:
     void collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) const override;
 
 private:
-    juce::Slider slider;
+    KnobSlider slider;
     juce::Font labelFont;
     juce::Font valueFont;
     // Declared last so that it lets go of the slider before the slider goes.

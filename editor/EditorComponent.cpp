@@ -76,13 +76,14 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config u
 
     addAndMakeVisible (modeSelector);
     modeSelector.onSelectionChanged = [this] (int) { syncFromParameters(); };
-    modeSelector.onGestureStart = [this] { history.beginEdit(); };
+    modeSelector.onGestureStart = [this] { beginControlEdit(); };
     modeSelector.onGestureEnd = [this] { history.endEdit(); };
 
     addAndMakeVisible (fieldSelector);
     addAndMakeVisible (rangeSelector);
     addAndMakeVisible (amountKnob);
-    fieldSelector.onGestureStart = rangeSelector.onGestureStart = amountKnob.onGestureStart = [this] { history.beginEdit(); };
+    fieldSelector.onGestureStart = rangeSelector.onGestureStart = [this] { beginControlEdit(); };
+    amountKnob.onGestureStart = [this] { history.beginEdit(); };
     fieldSelector.onGestureEnd = rangeSelector.onGestureEnd = amountKnob.onGestureEnd = [this] { history.endEdit(); };
 
     addChildComponent (hubModal);
@@ -123,6 +124,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config u
 
 EditorComponent::~EditorComponent()
 {
+    amountKnob.finishWheelEdit();
     stopTimer();
     header.onMenuClicked = nullptr;
     header.onUpdateClicked = nullptr;
@@ -174,7 +176,7 @@ void EditorComponent::stepPreset (int delta)
     const int index = processor.readParameters().preset;
     const int target = (index + (delta < 0 ? FactoryPresets::numPresets - 1 : 1)) % FactoryPresets::numPresets;
 
-    history.beginEdit();
+    beginControlEdit();
     VexoParameters::setPlainValue (processor.getValueTreeState(), VexoParameters::preset, (float) target);
     VexoParameters::applyPresetSuggestions (processor.getValueTreeState(), target);
     history.endEdit();
@@ -185,15 +187,30 @@ void EditorComponent::applyInit()
     const auto& first = FactoryPresets::getPreset (0);
     const Snapshot defaults { 0.0f, first.mode > 0 ? 1.0f : 0.0f, 0.0f,
                               (float) juce::jlimit (0, 2, first.field), (float) juce::jlimit (0, 3, first.range) };
-    history.beginEdit();
+    beginControlEdit();
     history.restoreSnapshot (defaults);
     history.endEdit();
     updateHistoryButtons();
 }
 
-void EditorComponent::undo() { history.undo(); }
+void EditorComponent::beginControlEdit()
+{
+    // A run of wheel notches on the knob is an edit of its own, closed by whatever comes next.
+    amountKnob.finishWheelEdit();
+    history.beginEdit();
+}
 
-void EditorComponent::redo() { history.redo(); }
+void EditorComponent::undo()
+{
+    amountKnob.finishWheelEdit();
+    history.undo();
+}
+
+void EditorComponent::redo()
+{
+    amountKnob.finishWheelEdit();
+    history.redo();
+}
 
 void EditorComponent::updateHistoryButtons()
 {
@@ -203,6 +220,7 @@ void EditorComponent::updateHistoryButtons()
 
 void EditorComponent::showPluginHub (int page)
 {
+    amountKnob.finishWheelEdit();
     hub.state.updateAvailable = updateChecker.isUpdateAvailable();
     hub.state.updateDownloadUrl = updateChecker.getDownloadUrl();
     hub.state.tooltipsEnabled = tooltipsEnabled;
@@ -218,10 +236,18 @@ void EditorComponent::setTooltipsEnabled (bool enabled)
 
 void EditorComponent::updateCheckChanged()
 {
-    header.setUpdateAvailable (updateChecker.isUpdateAvailable());
-    hub.state.updateAvailable = updateChecker.isUpdateAvailable();
+    // Every finished attempt lands here, failures included (every 5 ... 300 s without a
+    // network). Only the Update tab depends on the check, so an open page is rebuilt only when
+    // that changes: a rebuild under the pointer would swallow a click.
+    const bool available = updateChecker.isUpdateAvailable();
+    const bool tabsChange = available != hub.state.updateAvailable;
+
+    header.setUpdateAvailable (available);
+    hub.state.updateAvailable = available;
     hub.state.updateDownloadUrl = updateChecker.getDownloadUrl();
-    hub.refreshPluginHub();
+
+    if (tabsChange)
+        hub.refreshPluginHub();
 }
 
 //==============================================================================
@@ -230,13 +256,22 @@ bool EditorComponent::keyPressed (const juce::KeyPress& key)
     if (! key.getModifiers().isCommandDown())
         return false;
 
-    switch (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()))
-    {
-        case 'i': applyInit(); return true;
-        case 'z': key.getModifiers().isShiftDown() ? redo() : undo(); return true;
-        case 'y': redo(); return true;
-        default: return false;
-    }
+    const auto code = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    if (code != 'i' && code != 'z' && code != 'y')
+        return false;
+
+    // Behind an open dialog the parameters are out of sight: the shortcuts are taken (so the
+    // host does not act on them either) and do nothing. The dialog handles its own keys first.
+    if (hubModal.isVisible())
+        return true;
+
+    if (code == 'i')
+        applyInit();
+    else if (code == 'y' || key.getModifiers().isShiftDown())
+        redo();
+    else
+        undo();
+    return true;
 }
 
 void EditorComponent::parameterChanged (const juce::String&, float)

@@ -70,6 +70,7 @@ public:
 private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
+    void beginControlEdit();
     void checkStateRestore();
     void updateHistoryButtons();
     void setTooltipsEnabled (bool enabled);

@@ -2,10 +2,16 @@
 
 #include <cmath>
 
-HoverInfoController::HoverInfoController (HoverInfoPanel& panelToDrive, juce::Component& componentToWatch)
+HoverInfoController::HoverInfoController (HoverInfoPanel& panelToDrive, juce::Component& componentToWatch, Clock clockToUse)
     : panel (panelToDrive),
-      owner (componentToWatch)
+      owner (componentToWatch),
+      clock (std::move (clockToUse))
 {
+}
+
+double HoverInfoController::now() const
+{
+    return clock != nullptr ? clock() : juce::Time::getMillisecondCounterHiRes();
 }
 
 HoverInfoController::~HoverInfoController()
@@ -103,7 +109,7 @@ void HoverInfoController::mouseMove (const juce::MouseEvent& e)
         pendingTitle.clear();
         pendingText = tip;
         panel.setVisible (false);
-        pendingSinceMs = juce::Time::getMillisecondCounterHiRes();
+        pendingSinceMs = now();
         startTimer (restDelayMs);
     }
     else if (panel.isVisible())
@@ -136,9 +142,10 @@ void HoverInfoController::mouseDrag (const juce::MouseEvent&)
 
 void HoverInfoController::timerCallback()
 {
-    // The framework's timer thread counts a new timer down from its own last wake-up, so the
-    // first call can come up to 100 ms early: wait out the rest of the delay.
-    const double waitedMs = juce::Time::getMillisecondCounterHiRes() - pendingSinceMs;
+    // The rest is measured on the clock: the framework's timer thread counts a new timer down
+    // from its own last wake-up, so the first call can come up to 100 ms early. Wait out the
+    // rest of the delay.
+    const double waitedMs = now() - pendingSinceMs;
     if (currentKey.isNotEmpty() && waitedMs < (double) restDelayMs)
     {
         startTimer (juce::jmax (1, (int) std::ceil ((double) restDelayMs - waitedMs)));

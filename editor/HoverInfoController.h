@@ -2,6 +2,8 @@
 
 #include "HoverInfoPanel.h"
 
+#include <functional>
+
 /** Hover help without the framework's tooltip window: listens to every mouse movement inside
     the owner (the editor) and its nested children, reads the tooltip of the component under the
     pointer and, once the pointer has rested 250 ms on a new help text, shows it in the panel,
@@ -10,7 +12,12 @@ class HoverInfoController : public juce::Timer,
                             public juce::MouseListener
 {
 public:
-    HoverInfoController (HoverInfoPanel& panelToDrive, juce::Component& componentToWatch);
+    /** A clock in milliseconds, as juce::Time::getMillisecondCounterHiRes gives. */
+    using Clock = std::function<double()>;
+
+    /** The clock decides when the pointer has rested long enough; when empty it is the
+        system's. A test gives its own and lets time pass by calling timerCallback. */
+    HoverInfoController (HoverInfoPanel& panelToDrive, juce::Component& componentToWatch, Clock clock = {});
     ~HoverInfoController() override;
 
     /** Starts listening to the owner and every component nested in it. Call once, after the
@@ -41,9 +48,11 @@ public:
 private:
     void clear();
     juce::String findTooltip (juce::Component* component) const;
+    double now() const;
 
     HoverInfoPanel& panel;
     juce::Component& owner;
+    Clock clock;
     juce::String currentKey;
     juce::String pendingTitle;
     juce::String pendingText;

@@ -7,6 +7,7 @@
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -42,6 +43,43 @@ namespace
 
     private:
         bool leftPressed = false;
+    };
+
+    /** Tab and Shift-Tab go round the dialog's own fields and buttons. Without it they would
+        move on to the editor's controls under the scrim, where Return acts unseen. */
+    class DialogFocusTraverser : public juce::ComponentTraverser
+    {
+    public:
+        explicit DialogFocusTraverser (juce::Component& dialogToUse) : dialog (dialogToUse) {}
+
+        juce::Component* getDefaultComponent (juce::Component*) override
+        {
+            const auto all = inside();
+            return all.empty() ? &dialog : all.front();
+        }
+
+        juce::Component* getNextComponent (juce::Component* current) override { return step (current, 1); }
+        juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, -1); }
+        std::vector<juce::Component*> getAllComponents (juce::Component*) override { return inside(); }
+
+    private:
+        std::vector<juce::Component*> inside() const { return juce::KeyboardFocusTraverser().getAllComponents (&dialog); }
+
+        juce::Component* step (juce::Component* current, int direction) const
+        {
+            const auto all = inside();
+            if (all.empty())
+                return &dialog;
+
+            const auto found = std::find (all.begin(), all.end(), current);
+            if (found == all.end())
+                return direction > 0 ? all.front() : all.back();
+
+            const auto count = (int) all.size();
+            return all[(size_t) (((int) (found - all.begin()) + direction + count) % count)];
+        }
+
+        juce::Component& dialog;
     };
 
     juce::Font titleFont() { return CustomLookAndFeel::makeMonoFont (14.0f, true); }
@@ -96,6 +134,11 @@ EmbeddedModal::EmbeddedModal()
 }
 
 EmbeddedModal::~EmbeddedModal() = default;
+
+std::unique_ptr<juce::ComponentTraverser> EmbeddedModal::createKeyboardFocusTraverser()
+{
+    return std::make_unique<DialogFocusTraverser> (*this);
+}
 
 //==============================================================================
 void EmbeddedModal::present (const Config& newConfig, ResultCallback newOnResult)

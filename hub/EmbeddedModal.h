@@ -103,6 +103,9 @@ public:
 
     void collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) const override;
 
+    /** Keeps Tab inside the dialog while it is open. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
 private:
     void applyConfig (const Config& newConfig, ResultCallback newOnResult);
     void clearDialog();

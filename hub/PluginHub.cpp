@@ -77,10 +77,15 @@ EmbeddedModal::Config PluginHub::makeHubConfig (int requested)
     switch (page)
     {
         case updatePage:
+            // Opening the browser is something only the user asks for: "Later" and Escape
+            // dismiss the page, and Enter downloads only while Download itself has the focus
+            // (the button's own Return), never from the page as a whole.
             config.message = juce::String ("A newer version of ") + ProductInfo::productName + " is available.";
-            config.buttons.add ({ "Download", 1, true });
-            config.defaultButtonId = 1;
-            config.cancelButtonId = 1;
+            config.buttons.add ({ "Later", laterResult, false });
+            config.buttons.add ({ "Download", downloadResult, true });
+            config.defaultButtonId = downloadResult;
+            config.cancelButtonId = laterResult;
+            config.enterSubmits = false;
             break;
 
         case settingsPage:
@@ -114,6 +119,6 @@ EmbeddedModal::Config PluginHub::makeHubConfig (int requested)
 
 void PluginHub::handleHubResult (int page, int result, const juce::StringPairArray&)
 {
-    if (page == updatePage && result == 1 && state.updateDownloadUrl.isNotEmpty() && openDownload != nullptr)
+    if (page == updatePage && result == downloadResult && state.updateDownloadUrl.isNotEmpty() && openDownload != nullptr)
         openDownload (state.updateDownloadUrl);
 }

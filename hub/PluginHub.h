@@ -18,6 +18,13 @@ public:
         aboutPage = 2
     };
 
+    /** How the Update page closes: Download opens the address, Later (or Escape) just closes. */
+    enum UpdateResult
+    {
+        laterResult = 0,
+        downloadResult = 1
+    };
+
     /** What the pages show; the owner keeps it up to date. */
     struct State
     {

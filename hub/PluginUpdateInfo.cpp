@@ -50,8 +50,9 @@ namespace
         return ! firstSegment.containsChar (':');
     }
 
-    // The authority of https://authority/... must be one allowed host, spelt exactly, with at
-    // most the default port: "kelmar.audio:x@evil" and "kelmar.audio." lead elsewhere.
+    // The authority of https://authority/... must be one allowed host, with at most the default
+    // port: "kelmar.audio:x@evil" and "kelmar.audio." lead elsewhere. Host names carry no case
+    // (KELMAR.AUDIO is the same site); the rest of the address is left as it was written.
     bool isAllowedAuthority (const juce::String& authority, const juce::StringArray& allowedHosts)
     {
         if (authority.containsChar ('@'))
@@ -67,7 +68,7 @@ namespace
             host = authority.upToFirstOccurrenceOf (":", false, false);
         }
 
-        return host.isNotEmpty() && allowedHosts.contains (host, false);
+        return host.isNotEmpty() && allowedHosts.contains (host, true);
     }
 
     bool isAsciiDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }

@@ -17,7 +17,7 @@ struct PluginUpdateInfo
     static juce::String platformKey (Platform platform);
 
     /** Where download addresses may lead: relative ones are taken from root, and an absolute one
-        must be HTTPS on one of the allowed hosts, spelt exactly. */
+        must be HTTPS on one of the allowed hosts (host names compared without regard to case). */
     struct Site
     {
         juce::String root;

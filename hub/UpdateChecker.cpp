@@ -2,6 +2,7 @@
 
 #include "ProductInfo.h"
 
+#include "ManifestRedirect.h"
 #include "NetworkPool.h"
 
 #include <juce_events/juce_events.h>
@@ -92,7 +93,7 @@ void UpdateChecker::checkForPluginUpdateAvailability()
 
     updateCheckRunning = true;
 
-    const Request request { config.manifestUrl, config.site, ownVersion, config.connectTimeoutMs, config.readBudgetMs };
+    const Request request { config.manifestUrl, config.site, ownVersion, config.connectTimeoutMs, config.readBudgetMs, config.route };
     const juce::WeakReference<UpdateChecker> safeThis (this);
     const auto cancelled = editorGone;
 
@@ -114,14 +115,8 @@ UpdateChecker::Result UpdateChecker::fetch (const Request& request, const std::a
     if (cancelled.load())
         return result;
 
-    // Redirects are not followed: the manifest comes from the vendor's own address or not at all.
-    // Certificates are verified as the system's TLS library does by default.
     int status = 0;
-    auto stream = juce::URL (request.manifestUrl)
-                      .createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                              .withConnectionTimeoutMs (request.connectTimeoutMs)
-                                              .withStatusCode (&status)
-                                              .withNumRedirectsToFollow (0));
+    auto stream = openManifest (request, cancelled, status);
 
     if (stream == nullptr || status < 200 || status > 299 || cancelled.load())
         return result;
@@ -153,6 +148,39 @@ UpdateChecker::Result UpdateChecker::fetch (const Request& request, const std::a
     result.higher = PluginUpdateInfo::isVersionHigher (latest, request.ownVersion);
     result.downloadUrl = result.higher ? download.url : juce::String();
     return result;
+}
+
+std::unique_ptr<juce::InputStream> UpdateChecker::openManifest (const Request& request, const std::atomic<bool>& cancelled, int& status)
+{
+    // Redirects are followed here rather than by the transport, one hop at a time, so that
+    // each hop is checked first: HTTPS on an allowed host only, no loops, a few hops at most.
+    // Certificates are verified as the system's TLS library does by default.
+    auto address = request.manifestUrl;
+    juce::StringArray visited { address };
+
+    for (int hops = 0;; ++hops)
+    {
+        juce::StringPairArray headers;
+        status = 0;
+        const auto target = request.route != nullptr ? request.route (address) : address;
+        auto stream = juce::URL (target).createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                                                .withConnectionTimeoutMs (request.connectTimeoutMs)
+                                                                .withStatusCode (&status)
+                                                                .withResponseHeaders (&headers)
+                                                                .withNumRedirectsToFollow (0));
+
+        if (! ManifestRedirect::isRedirectStatus (status) || cancelled.load())
+            return stream;
+
+        stream.reset();
+        const auto next = ManifestRedirect::nextHop (address, headers["Location"], request.manifestUrl, request.site);
+
+        if (hops >= ManifestRedirect::maxRedirects || next.isEmpty() || visited.contains (next))
+            return nullptr;
+
+        visited.add (next);
+        address = next;
+    }
 }
 
 void UpdateChecker::applyResult (const Result& result)

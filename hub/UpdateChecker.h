@@ -24,6 +24,11 @@ public:
         int readBudgetMs = 5000;
         std::function<juce::int64()> now; // milliseconds since 1970; the system clock when empty
 
+        /** Where a request for an address is actually sent; when empty, to the address itself.
+            Lets a test serve the vendor's host names from its own loopback servers while the
+            address rules see the names. */
+        std::function<juce::String (const juce::String&)> route;
+
         /** The vendor's manifest, our version and the system clock, from the build settings. */
         static Config fromBuildSettings();
     };
@@ -78,9 +83,11 @@ private:
         juce::String ownVersion;
         int connectTimeoutMs;
         int readBudgetMs;
+        std::function<juce::String (const juce::String&)> route;
     };
 
     static Result fetch (const Request& request, const std::atomic<bool>& cancelled);
+    static std::unique_ptr<juce::InputStream> openManifest (const Request& request, const std::atomic<bool>& cancelled, int& status);
     void applyResult (const Result& result);
     juce::int64 currentTimeMs() const;
 

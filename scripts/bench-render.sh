@@ -11,7 +11,7 @@ runs="${RUNS:-5}"
 seconds=60
 
 [ -x "$render" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
-for tool in sox /usr/bin/time; do
+for tool in sox /usr/bin/time taskset; do
     command -v "$tool" >/dev/null || { echo "$tool missing: run scripts/setup.sh" >&2; exit 1; }
 done
 
@@ -45,3 +45,22 @@ row "vexo1-render --amount 1" $(best "$render" "$work/in.wav" -o "$work/out.wav"
 row "vexo1-render --amount 0" $(best "$render" "$work/in.wav" -o "$work/out.wav" --amount 0 -q)
 row "vexo1-render --amount 1 --png" $(best "$render" "$work/in.wav" -o "$work/out.wav" --amount 1 --png "$work/out.png" -q)
 row "vexo1-render Tension Hard 1" $(best "$render" "$work/in.wav" -o "$work/out.wav" --preset Tension --mode Hard --amount 1 -q)
+row "vexo1-render --amount 1 --json" $(best "$render" "$work/in.wav" -o "$work/out.wav" --amount 1 --json -q)
+
+# A batch of eight one-minute files on one core (taskset) and on two, in the same run: the
+# two-core wall time as a share of the one-core time (0.5 would be perfect sharing). -j 1 on
+# two cores shows what the render's own reading and writing threads already overlap.
+mkdir -p "$work/batch"
+for i in 1 2 3 4 5 6 7 8; do
+    sox -n -r 48000 -c 2 -b 24 "$work/batch/take$i.wav" synth "$seconds" pinknoise vol 0.5
+done
+runs="${BATCH_RUNS:-3}"
+batch=("$render" "$work/batch" -O "$work/batch-out" --amount 1 -q)
+read -r oneWall oneCpu < <(best taskset -c 0 "${batch[@]}" -j 1)
+read -r serialWall serialCpu < <(best "${batch[@]}" -j 1)
+read -r twoWall twoCpu < <(best "${batch[@]}" -j 2)
+seconds=$((8 * 60))
+row "batch 8 x 60 s, one core" "$oneWall" "$oneCpu"
+row "batch 8 x 60 s, two cores, -j 1" "$serialWall" "$serialCpu"
+row "batch 8 x 60 s, two cores, -j 2" "$twoWall" "$twoCpu"
+awk -v a="$twoWall" -v b="$oneWall" 'BEGIN { printf "batch on two cores / on one core: %.2f of the one-core wall time (target <= 0.60)\n", a / b }'

@@ -22,6 +22,8 @@ PACKAGES=(
     # an LV2 host outside JUCE for the bundle tests: jalv, with a JACK server of its own
     jalv jackd2
     sox time openssl
+    # the renderer's loudness report (ITU-R BS.1770 meter)
+    libebur128-dev
 )
 
 missing=()

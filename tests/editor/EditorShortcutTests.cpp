@@ -151,3 +151,76 @@ TEST (EditorShortcuts, AClickAnywhereGivesTheEditorTheKeys)
         EXPECT_EQ ((int) h.value (P::field), 0);
     }
 }
+
+TEST (EditorShortcuts, BehindTheOpenHubTheKeysChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int keyCode;
+        int modifiers;
+    };
+    const Case keys[] = {
+        { "Ctrl-Z", 'z', ctrl },
+        { "Ctrl-Shift-Z", 'z', ctrl | shift },
+        { "Ctrl-Y", 'y', ctrl },
+        { "Ctrl-I", 'i', ctrl },
+    };
+
+    for (const auto page : { (int) PluginHub::settingsPage, (int) PluginHub::aboutPage })
+    {
+        for (const auto& k : keys)
+        {
+            SCOPED_TRACE (juce::String (k.name) + " on page " + juce::String (page));
+            // Two field edits and one undone: every key has something it could do.
+            Harness h ([] (Harness& before) { EditorTest::hostSet (before.processor, P::amount, 0.4f); });
+            h.clickFieldCell (1);
+            h.clickFieldCell (2);
+            h.clickOn (h.undoButton());
+            h.editor->showPluginHub (page);
+            ASSERT_TRUE (h.hub().isVisible());
+
+            // Taken, so that the host does not act on it either, and nothing happens.
+            EXPECT_TRUE (h.key (k.keyCode, juce::ModifierKeys (k.modifiers)));
+            EXPECT_TRUE (h.hub().isVisible());
+            EXPECT_EQ ((int) h.value (P::field), 1);
+            EXPECT_NEAR (h.value (P::amount), 0.4f, 1.0e-6f);
+            EXPECT_TRUE (h.undoButton().isEnabled());
+            EXPECT_TRUE (h.redoButton().isEnabled());
+
+            // Escape still closes the dialog, and then the keys are the editor's again.
+            EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
+            EXPECT_FALSE (h.hub().isVisible());
+            EXPECT_TRUE (h.ctrl ('z'));
+            EXPECT_EQ ((int) h.value (P::field), 0);
+        }
+    }
+}
+
+TEST (EditorShortcuts, TabStaysInsideTheOpenHub)
+{
+    // Return on a control under the scrim would act unseen: Tab never takes the focus there.
+    Harness h;
+    h.clickFieldCell (2);
+    h.editor->showPluginHub (PluginHub::aboutPage);
+    ASSERT_TRUE (h.hub().isVisible());
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto modifiers = i % 3 == 2 ? juce::ModifierKeys (shift) : juce::ModifierKeys();
+        h.key (juce::KeyPress::tabKey, modifiers);
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        EXPECT_TRUE (focused == &h.hub() || h.hub().isParentOf (focused)) << "Tab " << i << " left the hub";
+    }
+
+    // Tab onto "Done" and Return closes the hub; nothing underneath moved.
+    auto& done = EditorTest::buttonWithText (h.hub(), "Done");
+    for (int i = 0; i < 10 && ! done.hasKeyboardFocus (false); ++i)
+        h.key (juce::KeyPress::tabKey);
+    ASSERT_TRUE (done.hasKeyboardFocus (false));
+    EXPECT_TRUE (h.key (juce::KeyPress::returnKey));
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.hub().isVisible(); }, 1000));
+    EXPECT_EQ ((int) h.value (P::field), 2);
+    EXPECT_TRUE (h.undoButton().isEnabled());
+}

@@ -1,5 +1,6 @@
 // Hover help: the panel's text, wrapping, size and placement, and the controller driven by real
-// mouse events through a headless desktop window with the message loop running for the rest.
+// mouse events through a headless desktop window. Rest times pass on the controller's own clock,
+// held by the test, so no result depends on how busy the machine is.
 
 #include "support/HeadlessWindow.h"
 #include "tests/support/LookTestImages.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 using HeadlessTest::HeadlessWindow;
-using HeadlessTest::runMessageLoop;
-using HeadlessTest::runMessageLoopUntil;
 
 namespace
 {
@@ -45,6 +44,26 @@ namespace
         return lines.joinIntoString (" ");
     }
 
+    /** The controllers' clock: time moves only when a test says so. */
+    struct TestClock
+    {
+        double ms = 1000.0;
+
+        HoverInfoController::Clock reader()
+        {
+            return [this] { return ms; };
+        }
+
+        /** Lets time pass, then lets each controller's timer fire if it is waiting. */
+        void pass (double milliseconds, std::initializer_list<HoverInfoController*> controllers)
+        {
+            ms += milliseconds;
+            for (auto* c : controllers)
+                if (c->isTimerRunning())
+                    c->timerCallback();
+        }
+    };
+
     //==============================================================================
     /** An editor-sized window: a knob with help and a face without, two cells whose help
         changes under the pointer, a plain area without help, an area whose help is only
@@ -59,7 +78,8 @@ namespace
         TipBox blank;
         juce::TextButton redo { "Redo" };
         HoverInfoPanel panel;
-        HoverInfoController controller { panel, editor };
+        TestClock clock;
+        HoverInfoController controller { panel, editor, clock.reader() };
 
         const juce::Point<int> onKnob { 40, 80 };
         const juce::Point<int> onFace { 80, 120 };
@@ -88,11 +108,15 @@ namespace
             controller.attach();
         }
 
-        /** Moves the pointer there and runs the loop until the help shows (true) or 2 s pass. */
+        /** Lets time pass on the controllers' clock. */
+        void wait (double ms) { clock.pass (ms, { &controller }); }
+
+        /** Moves the pointer there and rests for the whole delay; true if the help shows. */
         bool restOn (juce::Point<int> local)
         {
             editor.move (local.toFloat());
-            return runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000);
+            wait (HoverInfoController::restDelayMs);
+            return panel.isVisible();
         }
 
         juce::Point<int> screen (juce::Point<int> local) const { return local + editorScreenBounds.getPosition(); }
@@ -353,22 +377,23 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
     editor.addAndMakeVisible (knob);
     HoverInfoPanel panel;
     editor.addChildComponent (panel);
-    HoverInfoController controller (panel, editor);
+    TestClock clock;
+    HoverInfoController controller (panel, editor, clock.reader());
     controller.attach();
-
-    const auto visible = [&] { return panel.isVisible(); };
+    const auto wait = [&] (double ms) { clock.pass (ms, { &controller }); };
 
     // The editor's bare background has no help, and the host's is not the editor's to show.
     host.move ({ 300, 250 });
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 
     // From the knob straight onto a host button: that is leaving the editor.
     host.move ({ 60, 100 });
-    ASSERT_TRUE (runMessageLoopUntil (visible, 2000));
+    wait (HoverInfoController::restDelayMs);
+    ASSERT_TRUE (panel.isVisible());
     host.move ({ 620, 40 });
     EXPECT_FALSE (panel.isVisible());
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 
     host.moveOutside();
@@ -379,13 +404,13 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
 TEST_F (HoverHelp, ShowsOnlyAfterThePointerRests)
 {
     editor.move (onFace.toFloat());
-    const auto start = juce::Time::getMillisecondCounterHiRes();
 
-    runMessageLoop (150);
+    wait (150);
     EXPECT_FALSE (panel.isVisible());
-
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 240.0);
+    wait (HoverInfoController::restDelayMs - 150 - 1);
+    EXPECT_FALSE (panel.isVisible());
+    wait (1);
+    ASSERT_TRUE (panel.isVisible());
 
     // The face has no help of its own: it shows the knob's, finished with a full stop.
     EXPECT_EQ (panel.getText(), "How much of the effect is applied.");
@@ -417,7 +442,8 @@ TEST_F (HoverHelp, AnotherControlSwapsTheHelp)
 
     editor.move (onRedo.toFloat());
     EXPECT_FALSE (panel.isVisible());
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
+    wait (HoverInfoController::restDelayMs);
+    ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getText(), "Redo the last undone edit.");
 
     // In the bottom-right corner the panel opens to the left of the pointer and above it.
@@ -432,7 +458,7 @@ TEST_F (HoverHelp, NothingWithoutHelpOrWithBlankHelp)
         ASSERT_TRUE (restOn (onKnob));
         editor.move (spot.toFloat());
         EXPECT_FALSE (panel.isVisible());
-        runMessageLoop (400);
+        wait (400);
         EXPECT_FALSE (panel.isVisible()) << spot.toString();
     }
 }
@@ -443,14 +469,14 @@ TEST_F (HoverHelp, LeavingTheEditorClearsIt)
 
     editor.moveOutside();
     EXPECT_FALSE (panel.isVisible());
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 
     // Leaving before the rest is over cancels the pending help too.
     editor.move (onKnob.toFloat());
-    runMessageLoop (100);
+    wait (100);
     editor.moveOutside();
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 }
 
@@ -462,7 +488,8 @@ TEST_F (HoverHelp, HelpThatChangesUnderThePointerIsFollowed)
     // Same control, new help: hidden at once, the new text after the next rest.
     editor.move (onSoft.toFloat());
     EXPECT_FALSE (panel.isVisible());
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
+    wait (HoverInfoController::restDelayMs);
+    ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getText(), "Soft: the gentler member of each pair.");
 
     // Help replaced from outside is picked up at the next movement.
@@ -476,7 +503,8 @@ TEST_F (HoverHelp, HelpThatChangesUnderThePointerIsFollowed)
     knob.setTooltip ("And another one");
     editor.move ((onKnob + juce::Point<int> (2, 2)).toFloat());
     EXPECT_FALSE (panel.isVisible());
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isVisible(); }, 2000));
+    wait (HoverInfoController::restDelayMs);
+    ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getText(), "And another one.");
 }
 
@@ -488,15 +516,15 @@ TEST_F (HoverHelp, SuspensionHidesAtOnceAndKeepsHelpAway)
     EXPECT_FALSE (panel.isVisible());
 
     editor.move (onRedo.toFloat());
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 
     // Suspending before the rest is over cancels the pending help.
     controller.setSuspended (false);
     editor.move (onKnob.toFloat());
-    runMessageLoop (100);
+    wait (100);
     controller.setSuspended (true);
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 
     controller.setSuspended (false);
@@ -511,12 +539,12 @@ TEST_F (HoverHelp, SwitchingHelpOffHidesAtOnce)
     controller.setTooltipsEnabled (false);
     EXPECT_FALSE (panel.isVisible());
     editor.move (onRedo.toFloat());
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 
     // On again: nothing until the pointer moves, then help after the next rest.
     controller.setTooltipsEnabled (true);
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
     ASSERT_TRUE (restOn (onRedo + juce::Point<int> (2, 0)));
     EXPECT_EQ (panel.getText(), "Redo the last undone edit.");
@@ -529,7 +557,7 @@ TEST_F (HoverHelp, DraggingHidesTheHelp)
     editor.press (onKnob.toFloat());
     editor.drag ((onKnob + juce::Point<int> (0, -6)).toFloat());
     EXPECT_FALSE (panel.isVisible());
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 
     editor.release ((onKnob + juce::Point<int> (0, -6)).toFloat());
@@ -541,11 +569,13 @@ TEST_F (HoverHelp, DestroyingAControllerHidesItsPanelAndStopsListening)
     HoverInfoPanel second;
     editor.addChildComponent (second);
     {
-        HoverInfoController other (second, editor);
+        HoverInfoController other (second, editor, clock.reader());
         other.attach();
         other.attach(); // once is enough: a second call adds nothing
-        ASSERT_TRUE (restOn (onKnob));
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return second.isVisible(); }, 2000));
+        editor.move (onKnob.toFloat());
+        clock.pass (HoverInfoController::restDelayMs, { &controller, &other });
+        ASSERT_TRUE (panel.isVisible());
+        ASSERT_TRUE (second.isVisible());
         EXPECT_TRUE (other.isAttached());
     }
     EXPECT_FALSE (second.isVisible());
@@ -557,6 +587,6 @@ TEST_F (HoverHelp, DestroyingAControllerHidesItsPanelAndStopsListening)
     controller.detach();
     EXPECT_FALSE (panel.isVisible());
     editor.move (onKnob.toFloat());
-    runMessageLoop (400);
+    wait (400);
     EXPECT_FALSE (panel.isVisible());
 }

@@ -166,20 +166,32 @@ TEST (PluginHub, AnUpdateFoundWhileAboutIsOpenAddsItsTabInPlace)
     EXPECT_TRUE (browser.opened (100).isEmpty());
 }
 
-TEST (PluginHub, DownloadOpensTheAddressOnlyWhenThereIsOne)
+TEST (PluginHub, OnlyDownloadOpensTheAddressAndEscapeDismisses)
 {
+    enum class Action
+    {
+        clickDownload,
+        clickLater,
+        escape,
+        enterOnThePage,
+        enterOnDownload
+    };
     struct Case
     {
         const char* name;
         const char* manifest;
-        int key; // 0: a click on Download
+        Action action;
+        bool closes;
         juce::StringArray opened;
     };
+    const juce::String address = "https://kelmar.audio/downloads/vexo1.zip";
     const Case cases[] = {
-        { "no address, Download clicked", newerWithoutDownload, 0, {} },
-        { "no address, Enter", newerWithoutDownload, juce::KeyPress::returnKey, {} },
-        { "address, Download clicked", newerWithDownload, 0, { "https://kelmar.audio/downloads/vexo1.zip" } },
-        { "address, Escape", newerWithDownload, juce::KeyPress::escapeKey, { "https://kelmar.audio/downloads/vexo1.zip" } },
+        { "no address, Download clicked", newerWithoutDownload, Action::clickDownload, true, {} },
+        { "address, Download clicked", newerWithDownload, Action::clickDownload, true, { address } },
+        { "address, Enter while Download has the focus", newerWithDownload, Action::enterOnDownload, true, { address } },
+        { "address, Later clicked", newerWithDownload, Action::clickLater, true, {} },
+        { "address, Escape", newerWithDownload, Action::escape, true, {} },
+        { "address, Enter on the page", newerWithDownload, Action::enterOnThePage, false, {} },
     };
 
     for (const auto& c : cases)
@@ -192,12 +204,21 @@ TEST (PluginHub, DownloadOpensTheAddressOnlyWhenThereIsOne)
 
         h.editor->showPluginHub (PluginHub::defaultPage);
         ASSERT_EQ (page (h), updateText);
-        if (c.key == 0)
-            h.clickOn (EditorTest::buttonWithText (h.hub(), "Download"));
-        else
-            EXPECT_TRUE (h.key (c.key));
+        switch (c.action)
+        {
+            case Action::clickDownload: h.clickOn (EditorTest::buttonWithText (h.hub(), "Download")); break;
+            case Action::clickLater: h.clickOn (EditorTest::buttonWithText (h.hub(), "Later")); break;
+            case Action::escape: EXPECT_TRUE (h.key (juce::KeyPress::escapeKey)); break;
+            case Action::enterOnThePage: h.key (juce::KeyPress::returnKey); break;
+            case Action::enterOnDownload:
+                EditorTest::buttonWithText (h.hub(), "Download").grabKeyboardFocus();
+                EXPECT_TRUE (h.key (juce::KeyPress::returnKey));
+                break;
+        }
+        // A button's own Return clicks it through the message loop.
+        HeadlessTest::runMessageLoopUntil ([&h] { return ! h.hub().isVisible(); }, 300);
 
-        EXPECT_FALSE (h.hub().isVisible());
+        EXPECT_EQ (h.hub().isVisible(), ! c.closes);
         EXPECT_EQ (browser.opened (c.opened.isEmpty() ? 300 : 3000), c.opened);
     }
 }
@@ -365,4 +386,75 @@ TEST (PluginHub, AnEditorClosedWhileItsCheckIsUnderWayIsLeftAlone)
     // The request ends on its own; its result finds no editor to report to.
     EXPECT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
     HeadlessTest::runMessageLoop (20);
+}
+
+TEST (PluginHub, TheEditorsTimerRetriesAFailedCheckAndTheDotLightsWithoutReopening)
+{
+    // The service is down for the first attempt and back for the next one.
+    std::atomic<bool> healthy { false };
+    LoopbackServer server ([&healthy] (LoopbackServer::Connection& connection) {
+        if (healthy)
+            connection.sendResponse (200, newerWithDownload);
+        else
+            connection.sendResponse (503, "down");
+    });
+    auto clock = std::make_shared<juce::int64> (1800000000000);
+    auto config = checkAgainst (server);
+    config.now = [clock] { return *clock; };
+    Harness h (config);
+
+    h.editor->setVisible (false);
+    h.editor->setVisible (true);
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() == 1; }, 5000));
+    ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
+    Harness::dispatchPending();
+    EXPECT_TRUE (h.header().getUpdateDotHitBounds().isEmpty());
+
+    // Not due yet: the timer's ticks pass without a request.
+    *clock += 4999;
+    h.loop (2500);
+    EXPECT_EQ (server.getRequestCount(), 1);
+
+    // Due: the next tick of the editor's own timer asks again, and the dot lights.
+    healthy = true;
+    *clock += 1;
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.header().getUpdateDotHitBounds().isEmpty(); }, 6000));
+    EXPECT_EQ (server.getRequestCount(), 2);
+    h.editor->showPluginHub (PluginHub::defaultPage);
+    EXPECT_EQ (page (h), updateText);
+}
+
+TEST (PluginHub, AFailedCheckLeavesTheOpenPageAlone)
+{
+    LoopbackServer server (LoopbackServer::respond (500, "down"));
+    auto clock = std::make_shared<juce::int64> (1800000000000);
+    auto config = checkAgainst (server);
+    config.now = [clock] { return *clock; };
+    Harness h (config);
+
+    h.editor->showPluginHub (PluginHub::settingsPage);
+    ASSERT_TRUE (h.hub().isVisible());
+    // A mark on the page as built: a rebuilt page would not carry it.
+    EditorTest::buttonWithText (h.hub(), "Done").getProperties().set ("shownSince", "open");
+
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        SCOPED_TRACE (attempt);
+        if (attempt == 1)
+        {
+            h.editor->setVisible (false);
+            h.editor->setVisible (true);
+        }
+        else
+        {
+            *clock += 5000;
+        }
+        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server, attempt] { return server.getRequestCount() == attempt; }, 5000));
+        ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
+        Harness::dispatchPending();
+
+        EXPECT_TRUE (h.hub().isVisible());
+        EXPECT_EQ (page (h), settingsText);
+        EXPECT_EQ (EditorTest::buttonWithText (h.hub(), "Done").getProperties()["shownSince"].toString(), "open");
+    }
 }

@@ -136,6 +136,10 @@ TEST (PluginUpdateInfo, DownloadAddressTable)
         { "https://kelmar.audio/downloads/vexo1.zip", "https://kelmar.audio/downloads/vexo1.zip" },
         { "https://www.kelmar.audio/v.zip?build=60&os=linux#notes", "https://www.kelmar.audio/v.zip?build=60&os=linux#notes" },
         { "HTTPS://kelmar.audio/v.zip", "https://kelmar.audio/v.zip" },
+        // host names carry no case; the rest stays as the manifest wrote it
+        { "https://KELMAR.AUDIO/dl", "https://KELMAR.AUDIO/dl" },
+        { "https://Kelmar.audio/V.zip", "https://Kelmar.audio/V.zip" },
+        { "https://WWW.Kelmar.Audio:443/Files/V.zip?OS=Linux", "https://WWW.Kelmar.Audio:443/Files/V.zip?OS=Linux" },
         { "  https://kelmar.audio/v.zip \n", "https://kelmar.audio/v.zip" },
         { "https://kelmar.audio", "https://kelmar.audio" },
         { "https://kelmar.audio:443/v.zip", "https://kelmar.audio:443/v.zip" },
@@ -175,8 +179,6 @@ TEST (PluginUpdateInfo, DownloadAddressTable)
         { "https://kelmar%2Eaudio/v.zip", "" },
         { "https://kelmar%2eaudio/v.zip", "" },
         { "https://kelmar.audio./v.zip", "" },
-        { "https://KELMAR.AUDIO/v.zip", "" },
-        { "https://Kelmar.audio/v.zip", "" },
         { "https://xn--kelmr-0ve.audio/v.zip", "" },
         { "https://kelm\xd0\xb0r.audio/v.zip", "" },
         { "https://\xe2\x84\xaa"

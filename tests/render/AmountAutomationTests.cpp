@@ -99,7 +99,7 @@ TEST (AmountAutomation, NamesTheLineOfAMalformedCsv)
         { "0,0\n1,0.5\n2,1.5\n", "line 3: amount 1.5 is out of range 0..1" },
         { "time,amount\n0,0\n\n1;0.5\n", "line 4: expected two fields, time,amount" },
         { "0,0\n1,0.5,2\n", "line 2: expected two fields, time,amount" },
-        { "0,0\nsoon,0.5\n", "line 2: time 'soon' is not a number of seconds" },
+        { "0,0\nsoon,0.5\n", "line 2: time 'soon' is not a number of seconds (8s, 250ms), samples (48000smp) or bars and beats (bar 9, beat 3.5)" },
         { "0,0\n-1,0.5\n", "line 2: time '-1' is negative" },
         { "0,0\n1,half\n", "line 2: amount 'half' is not a number" },
         { "0,0\n2,1\n1,0.5\n", "line 3: time 1 is earlier than the line before" },

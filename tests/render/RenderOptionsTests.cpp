@@ -74,7 +74,7 @@ TEST (RenderOptions, RefusesBadCommandLinesInOneLine)
         const char* error;
     };
     const Row rows[] = {
-        { "in.wav", "no output: give -o OUTPUT (see --help)" },
+        { "in.wav", "no output: give -o OUTPUT, -O DIR or --compare-presets SHEET.png (see --help)" },
         { "-o x.wav --preset Loud", "unknown preset \"Loud\" (valid: \"Signature\", \"Clear\", \"Air\", \"Wide\", \"Tension\", \"Impulse\", \"Sub Rise\", \"Top End\")" },
         { "-o x.wav --mode medium", "unknown mode \"medium\" (valid: \"Hard\", \"Soft\")" },
         { "-o x.wav --field side", "unknown field \"side\" (valid: \"Full\", \"Mono\", \"Stereo\")" },
@@ -91,7 +91,23 @@ TEST (RenderOptions, RefusesBadCommandLinesInOneLine)
         { "-o x.wav --bits 20", "--bits expects 16, 24 or 32 (float), not \"20\"" },
         { "-o x.wav --frobnicate", "unknown option --frobnicate (see --help)" },
         { "-o", "-o needs a value" },
-        { "a.wav b.wav -o x.wav", "more than one input: \"a.wav\" and \"b.wav\"" },
+        { "a.wav b.wav -o x.wav", "more than one input (\"a.wav\" and \"b.wav\"): give -O DIR for a batch" },
+        { "a.wav -o x.wav -O out", "give either -o FILE (one input) or -O DIR (any number), not both" },
+        { "-O out", "-O renders files or folders: give at least one input" },
+        { "a.wav -O out --png p.png", "--png and --save-state name one file: use them without -O" },
+        { "a.wav -o x.wav --format flac", "--format names the outputs of -O; with -o the extension decides" },
+        { "a.wav -O out --format mp3", "--format expects wav, aiff or flac, not \"mp3\"" },
+        { "a.wav -O out -j 0", "-j 0 is out of range 1..256" },
+        { "a.wav -O out --jobs many", "--jobs expects a whole number, not \"many\"" },
+        { "-o x.wav --bpm 0", "tempo 0 is out of range 20..999 BPM" },
+        { "-o x.wav --bpm 120 --meter 7", "meter '7' is not BEATS/NOTE, such as 4/4 or 6/8" },
+        { "-o x.wav --meter 3/4", "--meter needs --bpm" },
+        { "-o x.wav --ramp 0:1@bar9-bar17", "ramp: time 'bar9' is in bars or beats: give --bpm" },
+        { "-o x.wav --ramp 0:1@bar9-bar17 --bpm 124 --meter 3/4", "" },
+        { "-o x.wav --bpm 124 --ramp 0:1@bar9-bar0", "ramp: time 'bar0' is not 'bar N', 'beat N' or 'bar N beat M' (bars count from 1)" },
+        { "--compare-presets s.png -o x.wav", "--compare-presets writes only the sheet: leave out -o, -O, --png and --save-state" },
+        { "--compare-presets s.png --preset Air", "--compare-presets renders every preset: leave out --preset" },
+        { "a.wav b.wav --compare-presets s.png", "--compare-presets takes one input (or none, for the demo)" },
         { "--tail=yes -o x.wav", "--tail takes no value" },
         { "--png p.png --save-state s.bin", "--png draws the rendered output: give -o OUTPUT too" },
     };

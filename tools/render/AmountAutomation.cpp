@@ -30,10 +30,6 @@ namespace
         return end == t.c_str() + t.size() && errno != ERANGE && std::isfinite (value);
     }
 
-    bool endsWith (const std::string& s, const std::string& suffix)
-    {
-        return s.size() >= suffix.size() && s.compare (s.size() - suffix.size(), suffix.size(), suffix) == 0;
-    }
 }
 
 //==============================================================================
@@ -89,33 +85,8 @@ std::string AmountAutomation::parseAmount (const std::string& text, float& amoun
     return {};
 }
 
-std::string AmountAutomation::parseTime (const std::string& text, double& seconds)
-{
-    auto t = trim (text);
-    double scale = 1.0;
-
-    if (endsWith (t, "ms"))
-    {
-        scale = 0.001;
-        t.resize (t.size() - 2);
-    }
-    else if (endsWith (t, "s"))
-    {
-        t.resize (t.size() - 1);
-    }
-
-    double value = 0.0;
-    if (! readNumber (t, value))
-        return "time '" + text + "' is not a number of seconds";
-
-    if (value < 0.0)
-        return "time '" + text + "' is negative";
-
-    seconds = value * scale;
-    return {};
-}
-
-std::string AmountAutomation::parseRamp (const std::string& text, double fileSeconds, AmountAutomation& result)
+std::string AmountAutomation::parseRamp (const std::string& text, double fileSeconds, AmountAutomation& result,
+                                         const MusicalTime& time, double sampleRate)
 {
     const auto at = text.find ('@');
     const auto amounts = text.substr (0, at);
@@ -137,9 +108,9 @@ std::string AmountAutomation::parseRamp (const std::string& text, double fileSec
         if (dash == std::string::npos)
             return "ramp '" + text + "': the span must be START-END, such as 8s-16s";
 
-        if (auto error = parseTime (span.substr (0, dash), start); ! error.empty())
+        if (auto error = time.parsePosition (span.substr (0, dash), sampleRate, start); ! error.empty())
             return "ramp: " + error;
-        if (auto error = parseTime (span.substr (dash + 1), end); ! error.empty())
+        if (auto error = time.parsePosition (span.substr (dash + 1), sampleRate, end); ! error.empty())
             return "ramp: " + error;
         if (end < start)
             return "ramp '" + text + "' ends before it starts";
@@ -149,7 +120,8 @@ std::string AmountAutomation::parseRamp (const std::string& text, double fileSec
     return {};
 }
 
-std::string AmountAutomation::parseCsv (const std::string& text, AmountAutomation& result)
+std::string AmountAutomation::parseCsv (const std::string& text, AmountAutomation& result, const MusicalTime& time,
+                                        double sampleRate)
 {
     std::vector<Point> parsed;
     std::istringstream lines (text);
@@ -181,7 +153,7 @@ std::string AmountAutomation::parseCsv (const std::string& text, AmountAutomatio
         seenContent = true;
 
         Point p {};
-        if (auto error = parseTime (timeText, p.seconds); ! error.empty())
+        if (auto error = time.parsePosition (timeText, sampleRate, p.seconds); ! error.empty())
             return where + error;
         if (auto error = parseAmount (amountText, p.amount); ! error.empty())
             return where + error;

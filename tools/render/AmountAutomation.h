@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MusicalTime.h"
+
 #include <string>
 #include <vector>
 
@@ -33,15 +35,17 @@ public:
     /** Reads an amount: a finite number in 0..1. Returns an empty string or the reason it failed. */
     static std::string parseAmount (const std::string& text, float& amount);
 
-    /** Reads a time: seconds, with an optional "s" or "ms" suffix. */
-    static std::string parseTime (const std::string& text, double& seconds);
+    /** Reads "FROM:TO" (over the whole file, whose length is given) or "FROM:TO@START-END",
+        START and END being positions as MusicalTime reads them (seconds, samples at the
+        given rate, or bars and beats at its tempo). */
+    static std::string parseRamp (const std::string& text, double fileSeconds, AmountAutomation& result,
+                                  const MusicalTime& time = {}, double sampleRate = 48000.0);
 
-    /** Reads "FROM:TO" (over the whole file, whose length is given) or "FROM:TO@START-END". */
-    static std::string parseRamp (const std::string& text, double fileSeconds, AmountAutomation& result);
-
-    /** Reads "time,amount" lines (seconds, 0..1). Blank lines and lines starting with '#' are
-        skipped, and so is a first line of two non-numeric fields (a header). Errors name the line. */
-    static std::string parseCsv (const std::string& text, AmountAutomation& result);
+    /** Reads "time,amount" lines (a position as in a ramp, 0..1). Blank lines and lines starting
+        with '#' are skipped, and so is a first line of two non-numeric fields (a header). Errors
+        name the line. */
+    static std::string parseCsv (const std::string& text, AmountAutomation& result,
+                                 const MusicalTime& time = {}, double sampleRate = 48000.0);
 
 private:
     std::vector<Point> points { { 0.0, 0.0f } };

@@ -54,7 +54,9 @@ DemoLoop::DemoLoop (double rate)
 
 AmountAutomation DemoLoop::getBuildUp()
 {
-    return AmountAutomation::ramp (0.0f, 1.0f, 8 * getBarSeconds(), bars * getBarSeconds());
+    AmountAutomation buildUp;
+    AmountAutomation::parseRamp (buildUpRamp, bars * getBarSeconds(), buildUp, getTime());
+    return buildUp;
 }
 
 void DemoLoop::render (float* left, float* right, int64_t start, int numSamples) const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmountAutomation.h"
+#include "MusicalTime.h"
 
 #include <cstdint>
 
@@ -19,7 +20,12 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int64_t getLengthInSamples() const noexcept { return length; }
 
-    static double getBarSeconds() noexcept { return beatsPerBar * 60.0 / bpm; }
+    /** The loop's tempo and meter, which place its bars. */
+    static MusicalTime getTime() noexcept { return { bpm, beatsPerBar }; }
+    static double getBarSeconds() noexcept { return getTime().getBarSeconds(); }
+
+    /** The ramp of the build-up, in bars as a user would write it. */
+    static constexpr const char* buildUpRamp = "0:1@bar 9-bar 17";
 
     /** The build-up: amount 0 for eight bars, then rising to 1 over the last eight. */
     static AmountAutomation getBuildUp();

@@ -1,5 +1,7 @@
 #include "PendingFile.h"
 
+#include <sys/stat.h>
+
 PendingFile::PendingFile (const juce::File& file)
     : target (file),
       temporary (file, juce::TemporaryFile::useHiddenFile)
@@ -46,4 +48,12 @@ bool PendingFile::commit()
         return false;
     }
     return true;
+}
+
+bool PendingFile::isSameFile (const juce::File& a, const juce::File& b)
+{
+    struct stat sa = {};
+    struct stat sb = {};
+    return stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

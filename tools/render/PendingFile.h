@@ -18,6 +18,10 @@ public:
     std::unique_ptr<juce::FileOutputStream> takeStream() { return std::move (stream); }
     juce::FileOutputStream* getStream() const noexcept { return stream.get(); }
 
+    /** True when both name one existing file: the same path, a symbolic link to it, or a hard
+        link (same device and inode). An output for which this holds would replace that file. */
+    static bool isSameFile (const juce::File& a, const juce::File& b);
+
     /** Renames the temporary file over the target; false with error() set when that fails. */
     bool commit();
 

@@ -1,5 +1,6 @@
 #include "ProgressReporter.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -51,7 +52,7 @@ void ProgressReporter::draw (int64_t samplesDone)
     drawn = true;
 }
 
-void ProgressReporter::finish (const juce::String& what)
+void ProgressReporter::finish (const juce::String& what, const std::optional<LoudnessMeter::Figures>& loudness)
 {
     if (quiet)
         return;
@@ -60,7 +61,12 @@ void ProgressReporter::finish (const juce::String& what)
         std::fputs ("\r\033[K", stderr);
 
     const double audioSeconds = sampleRate > 0.0 ? (double) total / sampleRate : 0.0;
-    std::fputs ((formatSummary (what, audioSeconds, getElapsedSeconds()) + "\n").toRawUTF8(), stderr);
+    auto text = formatSummary (what, audioSeconds, getElapsedSeconds()) + "\n";
+    if (loudness.has_value())
+        text << "  " << formatLoudness (*loudness) << "\n";
+
+    // One write, so lines from renders running side by side do not interleave.
+    std::fputs (text.toRawUTF8(), stderr);
     std::fflush (stderr);
 }
 
@@ -69,4 +75,12 @@ juce::String ProgressReporter::formatSummary (const juce::String& what, double a
     const double speed = elapsedSeconds > 0.0 ? audioSeconds / elapsedSeconds : 0.0;
     return "vexo1-render: " + what + ": " + juce::String (audioSeconds, 2) + " s of audio in "
            + juce::String (elapsedSeconds, 2) + " s, " + (speed < 10.0 ? juce::String (speed, 1) : juce::String (juce::roundToInt (speed))) + "x realtime";
+}
+
+juce::String ProgressReporter::formatLoudness (const LoudnessMeter::Figures& f)
+{
+    const auto number = [] (double value) { return std::isfinite (value) ? juce::String (value, 1) : juce::String ("-inf"); };
+    return number (f.integratedLufs) + " LUFS integrated, " + number (f.maxShortTermLufs) + " LUFS short-term max, "
+           + number (f.loudnessRangeLu) + " LU range, peak " + number (f.samplePeakDb) + " dBFS, true peak "
+           + number (f.truePeakDb) + " dBTP";
 }

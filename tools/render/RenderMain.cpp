@@ -1,8 +1,11 @@
 // vexo1-render: renders audio files (or the built-in demo) through the Vexo1 processor from
 // the command line, optionally with a spectrogram of the result.
 
+#include "PresetSheet.h"
 #include "ProductInfo.h"
+#include "RenderBatch.h"
 #include "RenderOptions.h"
+#include "RenderReport.h"
 #include "Renderer.h"
 
 #include <juce_events/juce_events.h>
@@ -56,8 +59,32 @@ int main (int argc, char* argv[])
 
     // The parameter tree runs a timer and the framework's singletons need the message manager.
     juce::ScopedJuceInitialiser_GUI juceInit;
+
+    if (options.sheet.isNotEmpty())
+    {
+        PresetSheet sheet (options);
+        if (auto failure = sheet.run (interrupted))
+            return fail (failure->message, failure->exitCode);
+        return 0;
+    }
+
+    if (options.isBatch())
+    {
+        RenderBatch batch (options);
+        if (auto error = batch.plan(); error.isNotEmpty())
+            return fail (error, 2);
+        return batch.run (interrupted);
+    }
+
+    // A single input that is a folder can only be a batch.
+    if (options.input.isNotEmpty() && juce::File::getCurrentWorkingDirectory().getChildFile (options.input).isDirectory())
+        return fail (options.input + " is a folder: give -O DIR to render the files in it", 2);
+
     Renderer renderer (options);
+    renderer.measureLoudness = options.json;
     if (auto failure = renderer.run (interrupted))
         return fail (failure->message, failure->exitCode);
+    if (options.json && options.output.isNotEmpty())
+        std::cout << RenderReport::toJson (renderer.getReport()) << std::endl;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "AudioFileOutput.h"
 #include "BlockPipeline.h"
+#include "engine/FactoryPresets.h"
 #include "PendingFile.h"
 #include "ProductInfo.h"
 #include "processor/PluginProcessor.h"
@@ -11,7 +12,6 @@
 #include "Spectrogram.h"
 #include "SpectrogramImage.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -43,15 +43,9 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    /** True when both paths name one existing file: the same path, a symbolic link to it, or a
-        hard link (same device and inode). */
     bool isSameFile (const juce::String& a, const juce::String& b)
     {
-        struct stat sa = {};
-        struct stat sb = {};
-        return stat (resolve (a).getFullPathName().toRawUTF8(), &sa) == 0
-               && stat (resolve (b).getFullPathName().toRawUTF8(), &sb) == 0
-               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+        return PendingFile::isSameFile (resolve (a), resolve (b));
     }
 }
 
@@ -72,7 +66,8 @@ juce::String Renderer::buildAutomation (const RenderSource& source, VexoAudioPro
         case Source::ramp:
         {
             const double seconds = (double) source.getLengthInSamples() / source.getSampleRate();
-            return AmountAutomation::parseRamp (options.ramp.toStdString(), seconds, automation);
+            return AmountAutomation::parseRamp (options.ramp.toStdString(), seconds, automation, options.getMusicalTime(),
+                                                source.getSampleRate());
         }
 
         case Source::automationFile:
@@ -85,7 +80,8 @@ juce::String Renderer::buildAutomation (const RenderSource& source, VexoAudioPro
             if (in.failedToOpen())
                 return "cannot read automation " + options.automationFile + ": " + in.getStatus().getErrorMessage();
 
-            const auto error = AmountAutomation::parseCsv (in.readEntireStreamAsString().toStdString(), automation);
+            const auto error = AmountAutomation::parseCsv (in.readEntireStreamAsString().toStdString(), automation,
+                                                           options.getMusicalTime(), source.getSampleRate());
             return error.empty() ? juce::String() : options.automationFile + ": " + juce::String (error);
         }
 
@@ -105,7 +101,7 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
         return Failure { error };
 
     // Writing only a state: nothing to render.
-    if (options.output.isEmpty())
+    if (options.output.isEmpty() && analysisColumns <= 0)
     {
         PendingFile stateFile (resolve (options.stateOut));
         if (! stateFile.isOpen())
@@ -143,10 +139,14 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
         return Failure { e };
 
     // Open every output before the first block, so a bad path fails at once, not after an hour.
-    AudioFileOutput audioOut (resolve (options.output), formats, options.bitDepth, source->getBitDepth(),
-                              source->getSampleRate(), outputs);
-    if (! audioOut.isOpen())
-        return Failure { audioOut.error() };
+    std::unique_ptr<AudioFileOutput> audioOut;
+    if (options.output.isNotEmpty())
+    {
+        audioOut = std::make_unique<AudioFileOutput> (resolve (options.output), formats, options.bitDepth, source->getBitDepth(),
+                                                      source->getSampleRate(), outputs);
+        if (! audioOut->isOpen())
+            return Failure { audioOut->error() };
+    }
 
     std::unique_ptr<PendingFile> pngFile, stateFile;
     for (auto [path, file] : { std::pair (options.png, &pngFile), std::pair (options.stateOut, &stateFile) })
@@ -176,9 +176,16 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
     if (pngFile != nullptr)
         spectrogram = std::make_unique<Spectrogram> (sampleRate, total, SpectrogramImage::getPlotArea().getWidth(),
                                                      SpectrogramImage::getPlotArea().getHeight());
+    else if (analysisColumns > 0 && analysisRows > 0)
+        spectrogram = std::make_unique<Spectrogram> (sampleRate, total, analysisColumns, analysisRows);
+
+    // Metered on the writing thread, beside the encoder, so the processing does not wait for it.
+    std::unique_ptr<LoudnessMeter> meter;
+    if (measureLoudness)
+        meter = std::make_unique<LoudnessMeter> (outputs, sampleRate);
 
     auto* amountParameter = processor.getValueTreeState().getParameter (VexoParameters::amount);
-    ProgressReporter progress (options.quiet, isatty (STDERR_FILENO) != 0, total, sampleRate);
+    ProgressReporter progress (options.quiet, showProgressBar && isatty (STDERR_FILENO) != 0, total, sampleRate);
     juce::MidiBuffer midi;
 
     // Decoding and encoding run on threads of their own, overlapping the processing here. They
@@ -213,7 +220,11 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
         total,
         [&] (BlockPipeline::Block& b) { return forEachBlock (b, blockSize, readBlock); },
         [&] (BlockPipeline::Block& b) { return forEachBlock (b, blockSize, processBlock) == b.buffer.getNumSamples(); },
-        [&] (const BlockPipeline::Block& b) { return audioOut.write (b.buffer, b.buffer.getNumSamples()); });
+        [&] (const BlockPipeline::Block& b) {
+            if (meter != nullptr)
+                meter->push (b.buffer.getArrayOfReadPointers(), b.buffer.getNumSamples());
+            return audioOut == nullptr || audioOut->write (b.buffer, b.buffer.getNumSamples());
+        });
 
     switch (outcome)
     {
@@ -222,14 +233,16 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
         case BlockPipeline::Outcome::stopped:
             return Failure { "interrupted", interruptedExitCode };
         case BlockPipeline::Outcome::writeFailed:
-            return Failure { audioOut.error() };
+            return Failure { audioOut != nullptr ? audioOut->error() : juce::String ("cannot measure the output") };
         case BlockPipeline::Outcome::finished:
             break;
     }
 
     if (spectrogram != nullptr)
-    {
         spectrogram->finish();
+
+    if (pngFile != nullptr)
+    {
         const auto image = SpectrogramImage::paint (*spectrogram, juce::String (ProductInfo::productName) + " " + ProductInfo::versionText + ": " + resolve (options.output).getFileName(),
                                                     ProcessorSettings::describe (processor, source->getName(), blockSize));
         if (! SpectrogramImage::writePng (image, *pngFile->getStream()))
@@ -239,12 +252,58 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
     if (stateFile != nullptr)
         ProcessorSettings::writeState (processor, *stateFile);
 
-    if (! audioOut.commit())
-        return Failure { audioOut.error() };
+    if (audioOut != nullptr && ! audioOut->commit())
+        return Failure { audioOut->error() };
     for (auto* file : { pngFile.get(), stateFile.get() })
         if (file != nullptr && ! file->commit())
             return Failure { file->error() };
 
-    progress.finish ("wrote " + options.output);
+    report.input = source->isDemo() ? juce::String() : options.input;
+    report.output = options.output;
+    report.settings = describeSettings (processor, audioOut != nullptr ? audioOut->getBitDepth() : 0);
+    report.durationSeconds = (double) total / sampleRate;
+    if (meter != nullptr)
+        report.loudness = meter->getFigures();
+    if (pngFile == nullptr)
+        analysis = std::move (spectrogram);
+
+    if (options.output.isNotEmpty())
+        progress.finish ("wrote " + options.output, report.loudness);
     return {};
+}
+
+juce::var Renderer::describeSettings (VexoAudioProcessor& processor, int bits) const
+{
+    using Source = RenderOptions::AmountSource;
+
+    const auto p = processor.readParameters();
+    auto* settings = new juce::DynamicObject();
+    settings->setProperty ("preset", FactoryPresets::getPreset (p.preset).name);
+    settings->setProperty ("mode", FactoryPresets::getModeName (p.soft > 0.5f ? 1 : 0));
+    settings->setProperty ("field", VexoParameters::getFieldNames()[p.field]);
+    settings->setProperty ("range", VexoParameters::getRangeNames()[p.range]);
+
+    if (options.amountSource == Source::ramp)
+        settings->setProperty ("ramp", options.ramp);
+    else if (options.amountSource == Source::automationFile)
+        settings->setProperty ("automation", options.automationFile);
+    else if (options.amountSource == Source::fromState && options.input.isEmpty())
+        settings->setProperty ("ramp", DemoLoop::buildUpRamp);
+    else
+    {
+        // As typed, not as the float holding it (0.7, not 0.699999988).
+        const float amount = options.amountSource == Source::constant ? options.amount : p.amount;
+        settings->setProperty ("amount", std::round ((double) amount * 1.0e6) / 1.0e6);
+    }
+
+    if (options.bpm > 0.0)
+    {
+        settings->setProperty ("bpm", options.bpm);
+        settings->setProperty ("meter", juce::String (options.meterBeats) + "/" + juce::String (options.meterNote));
+    }
+    settings->setProperty ("block", options.blockSize);
+    if (bits > 0)
+        settings->setProperty ("bits", bits);
+    settings->setProperty ("tail", options.tail);
+    return settings;
 }

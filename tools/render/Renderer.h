@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmountAutomation.h"
+#include "LoudnessMeter.h"
 #include "RenderOptions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -11,6 +12,7 @@
 
 class VexoAudioProcessor;
 class RenderSource;
+class Spectrogram;
 
 /** The render job: opens the input and every output first, drives the plug-in's own
     processor block by block with the amount set before each block (decoding ahead and
@@ -38,8 +40,37 @@ public:
         AIFF and FLAC (the tests add one whose reader or writer fails at a chosen sample). */
     std::function<void (juce::AudioFormatManager&)> addFormats;
 
+    /** Draw the progress bar on a terminal (off when several renders share stderr). */
+    bool showProgressBar = true;
+
+    /** Measure the output's loudness (as --json or the summary ask, or for a sheet). */
+    bool measureLoudness = false;
+
+    /** Keep a spectrogram of this many columns and rows for the caller, even with no -o. */
+    int analysisColumns = 0, analysisRows = 0;
+
+    //==============================================================================
+    /** What a finished render reports: the settings as they were applied, and the figures. */
+    struct Report
+    {
+        juce::String input, output;
+        juce::var settings; // an object: preset, mode, field, range, amount, block, bits, ...
+        double durationSeconds = 0.0;
+        std::optional<LoudnessMeter::Figures> loudness;
+    };
+
+    /** After a successful run. */
+    const Report& getReport() const noexcept { return report; }
+
+    /** After a successful run with analysisColumns set; null otherwise. */
+    const Spectrogram* getAnalysis() const noexcept { return analysis.get(); }
+
 private:
     juce::String buildAutomation (const RenderSource& source, VexoAudioProcessor& processor, AmountAutomation& automation);
 
+    juce::var describeSettings (VexoAudioProcessor& processor, int bits) const;
+
     RenderOptions options;
+    Report report;
+    std::unique_ptr<Spectrogram> analysis;
 };

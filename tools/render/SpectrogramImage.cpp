@@ -215,6 +215,55 @@ juce::Image SpectrogramImage::paint (const Spectrogram& spectrogram, const juce:
     return image;
 }
 
+void SpectrogramImage::paintPanel (juce::Image& image, const Spectrogram& s, juce::Rectangle<int> plot)
+{
+    {
+        juce::Graphics g (image);
+        g.setColour (colourFor (0.0f));
+        g.fillRect (plot);
+    }
+    if (s.getTotalSamples() > 0)
+        paintCells (image, s, plot);
+
+    juce::Graphics g (image);
+    g.setFont (labelFont (11.0f));
+    const double span = std::log (s.getHighestFrequency() / s.getLowestFrequency());
+    for (double hz : { 100.0, 1000.0, 10000.0 })
+    {
+        if (hz < s.getLowestFrequency() || hz > s.getHighestFrequency())
+            continue;
+        const int y = plot.getBottom() - juce::roundToInt (std::log (hz / s.getLowestFrequency()) / span * plot.getHeight());
+        g.setColour (gridColour);
+        g.drawHorizontalLine (y, (float) plot.getX(), (float) plot.getRight());
+        g.setColour (textColour);
+        g.drawText (frequencyText (hz), plot.getX() - 40, y - 7, 36, 14, juce::Justification::centredRight);
+    }
+
+    const double seconds = (double) s.getTotalSamples() / s.getSampleRate();
+    if (seconds > 0.0)
+    {
+        const double step = timeStep (seconds * 2.0); // about six ticks: the panel is narrow
+        for (int i = 0; i * step <= seconds + 1.0e-9; ++i)
+        {
+            const int x = plot.getX() + juce::roundToInt (i * step / seconds * plot.getWidth());
+            g.setColour (gridColour);
+            g.drawVerticalLine (juce::jmin (x, plot.getRight() - 1), (float) plot.getY(), (float) plot.getBottom());
+            g.setColour (textColour);
+            g.drawText (juce::String (i * step, step < 1.0 ? 1 : 0) + (i == 0 ? " s" : ""), x - 30, plot.getBottom() + 3, 60, 14,
+                        juce::Justification::centred);
+        }
+    }
+
+    paintAmountCurve (g, s, plot);
+    g.setColour (gridColour);
+    g.drawRect (plot);
+}
+
+juce::Font SpectrogramImage::getLabelFont (float height, bool bold)
+{
+    return labelFont (height, bold);
+}
+
 bool SpectrogramImage::writePng (const juce::Image& image, juce::OutputStream& stream)
 {
     juce::PNGImageFormat png;

@@ -20,6 +20,14 @@ namespace SpectrogramImage
 
     juce::Image paint (const Spectrogram& spectrogram, const juce::String& title, const juce::String& settings);
 
+    /** A smaller spectrogram for a page of several: the cells in plot, frequency and time
+        labels beside it, the amount curve over it. The spectrogram should have one column and
+        row per pixel of plot. */
+    void paintPanel (juce::Image& image, const Spectrogram& spectrogram, juce::Rectangle<int> plot);
+
+    /** The typeface of every label, at a height. */
+    juce::Font getLabelFont (float height, bool bold = false);
+
     /** Writes the picture as PNG; false when the stream refuses it. */
     bool writePng (const juce::Image& image, juce::OutputStream& stream);
 }

@@ -163,6 +163,11 @@ void XDesktop::key (const juce::String& windowId, const juce::String& combinatio
     run ({ "xdotool", "windowfocus", windowId, "key", "--clearmodifiers", combination });
 }
 
+void XDesktop::runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 juce::Image XDesktop::waitForScreen (const std::function<bool (const juce::Image&)>& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -171,7 +176,7 @@ juce::Image XDesktop::waitForScreen (const std::function<bool (const juce::Image
     {
         // Keep this process's own windows (an in-process editor) painting between polls.
         if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            runMessageLoop (50);
         else
             juce::Thread::sleep (50);
 

@@ -35,6 +35,9 @@ public:
     /** Gives the window the input focus and sends a key combination such as "ctrl+shift+z". */
     static void key (const juce::String& windowId, const juce::String& combination);
 
+    /** Runs this process's message loop for a while (its own windows paint and take events). */
+    static void runMessageLoop (int milliseconds);
+
     /** Polls the screen (every 50 ms, at most timeoutMs) until the condition holds for a screenshot;
         returns the last screenshot taken. */
     static juce::Image waitForScreen (const std::function<bool (const juce::Image&)>& condition, int timeoutMs);
