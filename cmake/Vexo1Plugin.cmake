@@ -1,7 +1,8 @@
 # The plug-in: the framework's shared-code target (Vexo1) that every format links. It holds none
 # of our sources: it links the editor's level, which brings every level below it, and the
 # framework, compiled once (vexo_framework, below) for the plug-in, the tools and the tests alike.
-set(VEXO_FORMATS VST3 LV2 Standalone)
+# LV2 is our own wrapper (lv2/), not the framework's.
+set(VEXO_FORMATS VST3 Standalone)
 if(APPLE)
     set(VEXO_FORMATS AU VST3 Standalone)
 endif()
@@ -14,10 +15,9 @@ juce_add_plugin(Vexo1
     BUNDLE_ID "${VEXO_BUNDLE_ID}"
     PLUGIN_MANUFACTURER_CODE "${VEXO_MANUFACTURER_CODE}"
     PLUGIN_CODE "${VEXO_PLUGIN_CODE}"
-    LV2URI "${VEXO_LV2_URI}"
     AU_EXPORT_PREFIX "${VEXO_AU_EXPORT_PREFIX}"
     FORMATS ${VEXO_FORMATS}
-    NEEDS_CURL TRUE
+    NEEDS_CURL ${VEXO_UPDATE_CHECK}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -29,10 +29,11 @@ juce_add_plugin(Vexo1
 
 target_compile_definitions(Vexo1
     PUBLIC
-        # Debian's JUCE replaces the LV2 URI with the product name unless this is defined.
-        JucePlugin_LV2URI="${VEXO_LV2_URI}"
         JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=1
+        # Without the update check nothing downloads: the build links no HTTP library.
+        JUCE_USE_CURL=$<BOOL:${VEXO_UPDATE_CHECK}>
+        # The Standalone speaks JACK beside ALSA (libjack is opened at run time when present).
+        JUCE_JACK=1
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
