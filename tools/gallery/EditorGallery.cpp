@@ -13,6 +13,7 @@
 #include "editor/SelectorCells.h"
 #include "gui/CustomLookAndFeel.h"
 #include "support/LoopbackServer.h"
+#include "support/ChildComponents.h"
 #include "support/HeadlessWindow.h"
 
 #include <cstdlib>
