@@ -113,7 +113,7 @@ target_link_libraries(Vexo1
 # Where the built bundles land, for the scripts: build/bundles.env, one NAME=path line each.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/bundles.env CONTENT
 "VEXO_VST3=$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>
-VEXO_LV2=$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>
+VEXO_LV2=$<TARGET_PROPERTY:vexo_lv2,VEXO_LV2_BUNDLE_DIR>
 VEXO_STANDALONE=$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_Standalone,JUCE_PLUGIN_ARTEFACT_FILE>>
 VEXO_LV2_URI=${VEXO_LV2_URI}
 ")
@@ -133,16 +133,4 @@ function(vexo_finish_plugin)
         endif()
     endforeach()
 
-    # The LV2 metadata step (processor/lv2) runs when the bundle links: relink it when the step
-    # or its settings change.
-    if(TARGET Vexo1_LV2)
-        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/lv2-fixup-settings.txt
-            CONTENT "email ${VEXO_VENDOR_EMAIL}\npercent amount\n")
-        set_property(TARGET Vexo1_LV2 APPEND PROPERTY LINK_DEPENDS
-            $<TARGET_FILE:vexo-lv2-fixup> ${CMAKE_BINARY_DIR}/lv2-fixup-settings.txt)
-        add_dependencies(Vexo1_LV2 vexo-lv2-fixup)
-        add_custom_command(TARGET Vexo1_LV2 POST_BUILD
-            COMMAND vexo-lv2-fixup "$<TARGET_FILE_DIR:Vexo1_LV2>" --email "${VEXO_VENDOR_EMAIL}" --percent amount
-            VERBATIM)
-    endif()
 endfunction()
