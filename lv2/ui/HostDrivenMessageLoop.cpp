@@ -8,6 +8,15 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
+HostDrivenMessageLoop& HostDrivenMessageLoop::get()
+{
+    // Never destroyed: shutting the framework down from the exit handlers, after statics made
+    // since (caches, typefaces) are gone and on whatever thread calls exit, crashes hosts on
+    // their way out. The process's end frees it all.
+    static auto* loop = new HostDrivenMessageLoop();
+    return *loop;
+}
+
 HostDrivenMessageLoop::HostDrivenMessageLoop() { adoptCallingThread(); }
 
 void HostDrivenMessageLoop::adoptCallingThread() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }

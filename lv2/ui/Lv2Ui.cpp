@@ -80,7 +80,7 @@ void Lv2Ui::open (void* parentWindow, float scale)
                 touch->touch (touch->handle, port, grabbed);
         });
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (model->createEditorAndMakeActive());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (model->createEditorIfNeeded());
     window = std::make_unique<EmbeddedEditorWindow> (std::move (editor), parentWindow, scale);
     window->onSizeChanged = [this] (int w, int h) { reportSize (w, h); };
     scaleFactor = window->getScaleFactor();
@@ -89,9 +89,8 @@ void Lv2Ui::open (void* parentWindow, float scale)
 
 Lv2Ui::~Lv2Ui()
 {
-    messageLoop->adoptCallingThread();
-    if (window != nullptr && model != nullptr)
-        model->editorBeingDeleted (&window->getEditor());
+    messageLoop.adoptCallingThread();
+    // The editor (inside the window) goes before the model it shows.
     window.reset();
     bridge.reset();
     model.reset();
@@ -110,7 +109,7 @@ void Lv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, cons
     if (format != 0 || bufferSize != sizeof (float) || buffer == nullptr)
         return;
 
-    messageLoop->adoptCallingThread();
+    messageLoop.adoptCallingThread();
     float value;
     std::memcpy (&value, buffer, sizeof (float));
     bridge->portEvent (port, value);
@@ -118,7 +117,7 @@ void Lv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, cons
 
 int Lv2Ui::idle()
 {
-    messageLoop->dispatchPending();
+    messageLoop.dispatchPending();
     return 0;
 }
 
@@ -149,7 +148,7 @@ uint32_t Lv2Ui::setOptions (const LV2_Options_Option* options)
     if (options == nullptr)
         return LV2_OPTIONS_ERR_UNKNOWN;
 
-    messageLoop->adoptCallingThread();
+    messageLoop.adoptCallingThread();
     if (const auto scale = scaleFactorOf (options, scaleFactorUrid, floatUrid))
     {
         window->setScaleFactor (*scale);

@@ -43,7 +43,7 @@ private:
     void open (void* parentWindow, float scaleFactor);
     void reportSize (int width, int height);
 
-    juce::SharedResourcePointer<HostDrivenMessageLoop> messageLoop;
+    HostDrivenMessageLoop& messageLoop = HostDrivenMessageLoop::get();
     LV2UI_Write_Function writeFunction;
     LV2UI_Controller controller;
     const LV2_URID_Map* map;

@@ -60,7 +60,7 @@ namespace
 
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
-    // The plug-in's URI and "#ui", from the build settings.
-    static const LV2UI_Descriptor descriptor { VEXO_LV2_UI_URI, instantiate, cleanup, portEvent, extensionData };
+    // The plug-in's URI from the build settings, and "#ui".
+    static const LV2UI_Descriptor descriptor { VEXO_LV2_URI "#ui", instantiate, cleanup, portEvent, extensionData };
     return index == 0 ? &descriptor : nullptr;
 }

@@ -1,7 +1,6 @@
 #include "PortBridge.h"
 
 #include "EngineParameters.h"
-#include "lv2/Lv2Ports.h"
 #include "processor/ParameterLayout.h"
 
 PortBridge::PortBridge (juce::AudioProcessor& modelToUse, WritePort writeToUse, TouchPort touchToUse)
@@ -62,20 +61,37 @@ void PortBridge::audioProcessorParameterChanged (juce::AudioProcessor*, int para
         return;
 
     const int port = portOfIndex (parameterIndex);
-    if (port >= 0)
-        write ((uint32_t) port, parameterAt (parameterIndex)->convertFrom0to1 (newValue));
+    if (port < 0)
+        return;
+
+    const bool lone = openGestures[(size_t) port - Lv2Ports::firstParameter] == 0;
+    if (lone && touch != nullptr)
+        touch ((uint32_t) port, true);
+
+    write ((uint32_t) port, parameterAt (parameterIndex)->convertFrom0to1 (newValue));
+
+    if (lone && touch != nullptr)
+        touch ((uint32_t) port, false);
+}
+
+void PortBridge::setGrabbed (int port, bool grabbed)
+{
+    if (port < 0)
+        return;
+
+    // Only the first begin and the last end reach the host.
+    auto& open = openGestures[(size_t) port - Lv2Ports::firstParameter];
+    if (grabbed ? open++ == 0 : (open > 0 && --open == 0))
+        if (touch != nullptr)
+            touch ((uint32_t) port, grabbed);
 }
 
 void PortBridge::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    const int port = portOfIndex (parameterIndex);
-    if (port >= 0 && touch != nullptr)
-        touch ((uint32_t) port, true);
+    setGrabbed (portOfIndex (parameterIndex), true);
 }
 
 void PortBridge::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    const int port = portOfIndex (parameterIndex);
-    if (port >= 0 && touch != nullptr)
-        touch ((uint32_t) port, false);
+    setGrabbed (portOfIndex (parameterIndex), false);
 }

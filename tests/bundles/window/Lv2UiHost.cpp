@@ -1,8 +1,16 @@
 #include "Lv2UiHost.h"
 
+#include "HostXErrors.h"
+
 #include <lv2/atom/atom.h>
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
+
+namespace
+{
+    Display* xDisplay (void* d) { return static_cast<Display*> (d); }
+}
 
 Lv2UiHost::Lv2UiHost (const juce::File& uiBinary, const juce::String& uiUri)
 {
@@ -21,14 +29,16 @@ Lv2UiHost::Lv2UiHost (const juce::File& uiBinary, const juce::String& uiUri)
     if (descriptor == nullptr)
         error = "no UI " + uiUri + " in " + uiBinary.getFullPathName();
 
+    HostXErrors::tolerate();
     display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return;
 
     // The host's own window, larger than the UI, at the screen's top-left corner.
-    parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1100, 700, 0, 0, 0x202020);
-    XMapWindow (display, parent);
-    XSync (display, False);
+    auto* x = xDisplay (display);
+    parent = XCreateSimpleWindow (x, DefaultRootWindow (x), 0, 0, 1100, 700, 0, 0, 0x202020);
+    XMapWindow (x, parent);
+    XSync (x, False);
 }
 
 Lv2UiHost::~Lv2UiHost()
@@ -37,8 +47,8 @@ Lv2UiHost::~Lv2UiHost()
     if (display != nullptr)
     {
         if (parent != 0)
-            XDestroyWindow (display, parent);
-        XCloseDisplay (display);
+            XDestroyWindow (xDisplay (display), parent);
+        XCloseDisplay (xDisplay (display));
     }
     if (library != nullptr)
         dlclose (library);

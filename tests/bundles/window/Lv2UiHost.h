@@ -11,8 +11,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <X11/Xlib.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,7 +52,8 @@ public:
 
     std::vector<Call> calls;
     std::vector<std::pair<int, int>> sizes;
-    Window getWidgetWindow() const { return (Window) (uintptr_t) widget; }
+    /** The UI's X window, as it handed it to the host. */
+    unsigned long getWidgetWindow() const { return (unsigned long) (uintptr_t) widget; }
     bool hasIdleInterface() const { return idleInterface != nullptr; }
 
 private:
@@ -66,8 +65,9 @@ private:
     void* library = nullptr;
     const LV2UI_Descriptor* descriptor = nullptr;
     juce::String error;
-    Display* display = nullptr;
-    Window parent = 0;
+    // Xlib's Display and Window, kept opaque here: its macros clash with the framework's names.
+    void* display = nullptr;
+    unsigned long parent = 0;
 
     std::map<std::string, uint32_t> urids;
     LV2_URID_Map map { this, mapUri };

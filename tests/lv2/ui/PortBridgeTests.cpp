@@ -93,12 +93,9 @@ TEST (PortBridge, EveryEditInTheEditorReachesItsPortsInsideHostGestures)
         // "Clear" (record 1) brings its own mode (Soft, as already set), field and range; the amount stays.
         { "next preset", [] (Harness& h) { h.clickNext(); }, { { presetPort, 1.0f }, { modePort, 1.0f }, { fieldPort, 0.0f }, { rangePort, 0.0f } } },
         // Undo writes the whole snapshot back: all five ports.
-        { "undo", [] (Harness& h) { h.clickOn (h.undoButton()); },
-          { { amountPort, 0.0f }, { modePort, 1.0f }, { presetPort, 0.0f }, { fieldPort, 2.0f }, { rangePort, 3.0f } } },
-        { "redo", [] (Harness& h) { h.ctrlShift ('z'); },
-          { { amountPort, 0.0f }, { modePort, 1.0f }, { presetPort, 1.0f }, { fieldPort, 0.0f }, { rangePort, 0.0f } } },
-        { "init", [] (Harness& h) { h.clickOn (h.initButton()); },
-          { { amountPort, 0.0f }, { modePort, 0.0f }, { presetPort, 0.0f }, { fieldPort, 0.0f }, { rangePort, 0.0f } } },
+        { "undo", [] (Harness& h) { h.clickOn (h.undoButton()); }, { { amountPort, 0.0f }, { modePort, 1.0f }, { presetPort, 0.0f }, { fieldPort, 2.0f }, { rangePort, 3.0f } } },
+        { "redo", [] (Harness& h) { h.ctrlShift ('z'); }, { { amountPort, 0.0f }, { modePort, 1.0f }, { presetPort, 1.0f }, { fieldPort, 0.0f }, { rangePort, 0.0f } } },
+        { "init", [] (Harness& h) { h.clickOn (h.initButton()); }, { { amountPort, 0.0f }, { modePort, 0.0f }, { presetPort, 0.0f }, { fieldPort, 0.0f }, { rangePort, 0.0f } } },
     };
 
     for (const auto& c : cases)
@@ -145,14 +142,21 @@ TEST (PortBridge, HostValuesAreShownAsThePluginReadsThemAndNeverWrittenBack)
     };
 
     const Case cases[] = {
-        { amountPort, 0.37f, P::amount, 0.37f }, { modePort, 1.0f, P::mode, 1.0f },
-        { presetPort, 5.0f, P::preset, 5.0f },   { fieldPort, 2.0f, P::field, 2.0f },
-        { rangePort, 3.0f, P::range, 3.0f },     // between indices: truncated, as the engine runs it
-        { fieldPort, 1.7f, P::field, 1.0f },     { presetPort, 6.99f, P::preset, 6.0f },
-        { rangePort, 99.0f, P::range, 3.0f },    { presetPort, -3.0f, P::preset, 0.0f },
-        { modePort, nan, P::mode, 0.0f },        { amountPort, 2.0f, P::amount, 1.0f },
-        { amountPort, -0.5f, P::amount, 0.0f },  { amountPort, 0.5f, P::amount, 0.5f },
-        { amountPort, inf, P::amount, 0.0f },    { amountPort, nan, P::amount, 0.0f },
+        { amountPort, 0.37f, P::amount, 0.37f },
+        { modePort, 1.0f, P::mode, 1.0f },
+        { presetPort, 5.0f, P::preset, 5.0f },
+        { fieldPort, 2.0f, P::field, 2.0f },
+        { rangePort, 3.0f, P::range, 3.0f }, // between indices: truncated, as the engine runs it
+        { fieldPort, 1.7f, P::field, 1.0f },
+        { presetPort, 6.99f, P::preset, 6.0f },
+        { rangePort, 99.0f, P::range, 3.0f },
+        { presetPort, -3.0f, P::preset, 0.0f },
+        { modePort, nan, P::mode, 0.0f },
+        { amountPort, 2.0f, P::amount, 1.0f },
+        { amountPort, -0.5f, P::amount, 0.0f },
+        { amountPort, 0.5f, P::amount, 0.5f },
+        { amountPort, inf, P::amount, 0.0f },
+        { amountPort, nan, P::amount, 0.0f },
     };
 
     for (const auto& c : cases)
