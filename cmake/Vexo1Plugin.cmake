@@ -1,7 +1,8 @@
 # The plug-in: one shared-code library (Vexo1) that every format, the tests, the benchmarks and
 # the tools link, so they all exercise exactly what ships. Declared here, in the top-level scope,
 # so that processor/, editor/ and hub/ each add their own sources with target_sources.
-set(VEXO_FORMATS VST3 LV2 Standalone)
+# LV2 is our own wrapper (lv2/), not the framework's.
+set(VEXO_FORMATS VST3 Standalone)
 if(APPLE)
     set(VEXO_FORMATS AU VST3 Standalone)
 endif()
@@ -14,7 +15,6 @@ juce_add_plugin(Vexo1
     BUNDLE_ID "${VEXO_BUNDLE_ID}"
     PLUGIN_MANUFACTURER_CODE "${VEXO_MANUFACTURER_CODE}"
     PLUGIN_CODE "${VEXO_PLUGIN_CODE}"
-    LV2URI "${VEXO_LV2_URI}"
     AU_EXPORT_PREFIX "${VEXO_AU_EXPORT_PREFIX}"
     FORMATS ${VEXO_FORMATS}
     NEEDS_CURL TRUE
@@ -29,8 +29,6 @@ juce_add_plugin(Vexo1
 
 target_compile_definitions(Vexo1
     PUBLIC
-        # Debian's JUCE replaces the LV2 URI with the product name unless this is defined.
-        JucePlugin_LV2URI="${VEXO_LV2_URI}"
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
         JUCE_VST3_CAN_REPLACE_VST2=0
@@ -64,7 +62,7 @@ target_link_libraries(Vexo1
 # Where the built bundles land, for the scripts: build/bundles.env, one NAME=path line each.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/bundles.env CONTENT
 "VEXO_VST3=$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>
-VEXO_LV2=$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>
+VEXO_LV2=$<TARGET_PROPERTY:vexo_lv2,VEXO_LV2_BUNDLE_DIR>
 VEXO_STANDALONE=$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_Standalone,JUCE_PLUGIN_ARTEFACT_FILE>>
 VEXO_LV2_URI=${VEXO_LV2_URI}
 ")
@@ -76,17 +74,4 @@ function(vexo_finish_plugin)
     list(FILTER sources INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/")
     set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${VEXO_WARNINGS}")
     vexo_export_juce_usage(Vexo1 vexo_shared)
-
-    # The LV2 metadata step (processor/lv2) runs when the bundle links: relink it when the step
-    # or its settings change.
-    if(TARGET Vexo1_LV2)
-        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/lv2-fixup-settings.txt
-            CONTENT "email ${VEXO_VENDOR_EMAIL}\npercent amount\n")
-        set_property(TARGET Vexo1_LV2 APPEND PROPERTY LINK_DEPENDS
-            $<TARGET_FILE:vexo-lv2-fixup> ${CMAKE_BINARY_DIR}/lv2-fixup-settings.txt)
-        add_dependencies(Vexo1_LV2 vexo-lv2-fixup)
-        add_custom_command(TARGET Vexo1_LV2 POST_BUILD
-            COMMAND vexo-lv2-fixup "$<TARGET_FILE_DIR:Vexo1_LV2>" --email "${VEXO_VENDOR_EMAIL}" --percent amount
-            VERBATIM)
-    endif()
 endfunction()

@@ -1,24 +1,9 @@
 #include "ParameterLayout.h"
 
 #include "FactoryPresets.h"
-#include "RoundHalfToEven.h"
-
-#include <cmath>
 
 namespace VexoParameters
 {
-    juce::StringArray getFieldNames() { return { "Full", "Mono", "Stereo" }; }
-    juce::StringArray getRangeNames() { return { "Full", "Low", "Mid", "High" }; }
-
-    juce::String amountToText (float value, int /*maximumLength*/)
-    {
-        const float percent = value * 100.0f;
-        if (! std::isfinite (percent))
-            return "0%";
-
-        return juce::String ((long long) roundHalfToEven (percent)) + "%";
-    }
-
     void setPlainValue (juce::AudioProcessorValueTreeState& state, const char* id, float plainValue)
     {
         if (auto* p = state.getParameter (id))
@@ -42,32 +27,19 @@ namespace VexoParameters
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { amount, versionHint }, "Amount",
-            juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f), 0.0f,
+            juce::ParameterID { amount, versionHint }, getName (amount), getRange (amount), getDefault (amount),
             juce::AudioParameterFloatAttributes()
                 .withLabel ("%")
                 .withStringFromValueFunction (amountToText)
                 .withAutomatable (true)));
 
-        const juce::StringArray modeNames { FactoryPresets::getModeName (0), FactoryPresets::getModeName (1) };
-        layout.add (std::make_unique<juce::AudioParameterChoice> (
-            juce::ParameterID { mode, versionHint }, "Mode", modeNames, 0,
-            juce::AudioParameterChoiceAttributes().withAutomatable (false)));
-
-        juce::StringArray presetNames;
-        for (const auto& p : FactoryPresets::presets)
-            presetNames.add (p.name);
-        layout.add (std::make_unique<juce::AudioParameterChoice> (
-            juce::ParameterID { preset, versionHint }, "Preset", presetNames, 0,
-            juce::AudioParameterChoiceAttributes().withAutomatable (false).withMeta (true)));
-
-        layout.add (std::make_unique<juce::AudioParameterChoice> (
-            juce::ParameterID { field, versionHint }, "Field", getFieldNames(), 0,
-            juce::AudioParameterChoiceAttributes().withAutomatable (false)));
-
-        layout.add (std::make_unique<juce::AudioParameterChoice> (
-            juce::ParameterID { range, versionHint }, "Range", getRangeNames(), 0,
-            juce::AudioParameterChoiceAttributes().withAutomatable (false)));
+        // Only the amount is automatable; the preset is a meta parameter (choosing one sets others).
+        for (const char* id : { mode, preset, field, range })
+        {
+            layout.add (std::make_unique<juce::AudioParameterChoice> (
+                juce::ParameterID { id, versionHint }, getName (id), getChoices (id), (int) getDefault (id),
+                juce::AudioParameterChoiceAttributes().withAutomatable (false).withMeta (juce::String (id) == preset)));
+        }
 
         return layout;
     }

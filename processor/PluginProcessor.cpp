@@ -4,22 +4,6 @@
 
 #include <cmath>
 
-namespace
-{
-    /** A choice index: missing or non-finite reads as 0; otherwise limited and truncated. */
-    int readChoice (const std::atomic<float>* handle, int maximumIndex) noexcept
-    {
-        if (handle == nullptr)
-            return 0;
-
-        const float v = handle->load (std::memory_order_relaxed);
-        if (! std::isfinite (v))
-            return 0;
-
-        return (int) juce::jlimit (0.0f, (float) maximumIndex, v);
-    }
-}
-
 //==============================================================================
 VexoAudioProcessor::VexoAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -53,20 +37,11 @@ void VexoAudioProcessor::reset() { resetRequested.store (true); }
 
 VexoAudioProcessor::BlockParameters VexoAudioProcessor::readParameters() const noexcept
 {
-    BlockParameters p;
+    // A missing handle reads as 0, like a non-finite value.
+    const auto read = [] (const std::atomic<float>* handle) { return handle != nullptr ? handle->load (std::memory_order_relaxed) : 0.0f; };
 
-    if (amountHandle != nullptr)
-    {
-        const float a = amountHandle->load (std::memory_order_relaxed);
-        // NaN, infinities and negatives (negative zero aside) become 0.
-        p.amount = (! std::isfinite (a) || a < 0.0f) ? 0.0f : juce::jmin (a, 1.0f);
-    }
-
-    p.soft = readChoice (modeHandle, 1) == 1 ? 1.0f : 0.0f;
-    p.preset = readChoice (presetHandle, 7);
-    p.field = readChoice (fieldHandle, 2);
-    p.range = readChoice (rangeHandle, 3);
-    return p;
+    return EngineParameters::fromPlainValues (read (amountHandle), read (modeHandle), read (presetHandle),
+                                              read (fieldHandle), read (rangeHandle));
 }
 
 VexoAudioProcessor::BlockParameters VexoAudioProcessor::readBlockParameters() noexcept

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "EngineParameters.h"
 #include "ParameterLayout.h"
+#include "StateBlob.h"
 #include "VexoEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,15 +48,8 @@ public:
     /** True while a reset is waiting for the next block (for tests and tools). */
     bool isResetPending() const noexcept { return resetRequested.load(); }
 
-    /** The values the last block handed to the engine. */
-    struct BlockParameters
-    {
-        float amount = 0.0f;
-        float soft = 0.0f;
-        int preset = 0;
-        int field = 0;
-        int range = 0;
-    };
+    /** The values a block hands to the engine. */
+    using BlockParameters = EngineParameters;
 
     /** Reads the five raw values with the processor's sanitising rules. Lock-free. */
     BlockParameters readParameters() const noexcept;
@@ -65,7 +60,7 @@ public:
     const BlockParameters& getLastBlockParameters() const noexcept { return lastBlockParameters; }
 
     /** Blobs larger than this are ignored whole. */
-    static constexpr int maximumStateSize = 1048576;
+    static constexpr int maximumStateSize = StateBlob::maximumSize;
 
 private:
     juce::AudioProcessorValueTreeState state;

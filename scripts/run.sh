@@ -8,7 +8,7 @@ build="$root/build"
 
 "$root/scripts/setup.sh"
 # Only what this job runs: the formats, the hosting tool and the renderer (no test programs).
-VEXO_BUILD_TARGETS="Vexo1_VST3 Vexo1_LV2 Vexo1_Standalone vexo1-host vexo1-render" "$root/scripts/build.sh"
+VEXO_BUILD_TARGETS="Vexo1_VST3 vexo_lv2 Vexo1_Standalone vexo1-host vexo1-render" "$root/scripts/build.sh"
 
 # The build writes where each bundle landed (VEXO_VST3, VEXO_LV2, VEXO_STANDALONE, VEXO_LV2_URI).
 # shellcheck source=/dev/null

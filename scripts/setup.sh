@@ -18,7 +18,7 @@ PACKAGES=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils netpbm xdotool
-    lv2-dev lilv-utils serdi
+    lv2-dev lilv-utils serdi liblilv-dev
     # an LV2 host outside JUCE for the bundle tests: jalv, with a JACK server of its own
     jalv jackd2
     sox time openssl

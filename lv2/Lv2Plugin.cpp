@@ -1,0 +1,232 @@
+#include "Lv2Plugin.h"
+
+#include "DenormalGuard.h"
+#include "Lv2Settings.h"
+#include "processor/EngineParameters.h"
+#include "processor/ParameterInfo.h"
+#include "processor/StateBlob.h"
+
+#include <lv2/atom/atom.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+    /** The framework's base64 text ("size.data"), decoded only when its stated size is one a
+        blob may have: the framework's decoder would allocate whatever size the text claims. */
+    bool decodeLegacyText (const char* text, size_t length, juce::MemoryBlock& blob)
+    {
+        const auto* end = std::find (text, text + length, '\0');
+        const auto* dot = std::find (text, end, '.');
+        if (dot == end || dot == text || dot - text > 8)
+            return false;
+
+        size_t stated = 0;
+        for (const auto* c = text; c != dot; ++c)
+        {
+            if (*c < '0' || *c > '9')
+                return false;
+            stated = stated * 10 + (size_t) (*c - '0');
+        }
+
+        if (stated > (size_t) StateBlob::maximumSize)
+            return false;
+
+        return blob.fromBase64Encoding (juce::String::fromUTF8 (text, (int) (end - text)));
+    }
+}
+
+//==============================================================================
+Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features)
+    : dryLeft (fadeChunk), dryRight (fadeChunk)
+{
+    for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
+        if (std::strcmp ((*f)->URI, LV2_URID__map) == 0)
+            map = static_cast<LV2_URID_Map*> ((*f)->data);
+
+    if (map != nullptr)
+    {
+        chunkType = map->map (map->handle, LV2_ATOM__Chunk);
+        stringType = map->map (map->handle, LV2_ATOM__String);
+        stateUrid = map->map (map->handle, stateKey().toRawUTF8());
+        legacyStateUrid = map->map (map->handle, legacyStateKey().toRawUTF8());
+    }
+
+    // The engine takes blocks of any length; the maximum only sizes nothing it needs.
+    engine.prepare (std::max (sampleRate, 1.0), (int) fadeChunk, 2);
+    bypass.prepare (std::max (sampleRate, 1.0), Lv2Settings::bypassFadeSeconds);
+}
+
+juce::String Lv2Plugin::stateKey() { return juce::String (Lv2Settings::uri) + "#state"; }
+juce::String Lv2Plugin::legacyStateKey() { return juce::String (Lv2Settings::uri) + ":StateString"; }
+
+void Lv2Plugin::connectPort (uint32_t port, void* data) noexcept
+{
+    if (port < Lv2Ports::count)
+        ports[port] = data;
+}
+
+void Lv2Plugin::activate() noexcept { resetRequested.store (true); }
+
+void Lv2Plugin::deactivate() noexcept { resetRequested.store (true); }
+
+float Lv2Plugin::readPort (uint32_t port, float fallback) const noexcept
+{
+    const auto* value = static_cast<const float*> (ports[port]);
+    return value != nullptr ? *value : fallback;
+}
+
+void Lv2Plugin::run (uint32_t numSamples) noexcept
+{
+    DenormalGuard noDenormals;
+
+    if (resetRequested.exchange (false))
+        engine.reset();
+
+    const auto* inLeft = static_cast<const float*> (ports[Lv2Ports::inL]);
+    const auto* inRight = static_cast<const float*> (ports[Lv2Ports::inR]);
+    auto* left = static_cast<float*> (ports[Lv2Ports::outL]);
+    auto* right = static_cast<float*> (ports[Lv2Ports::outR]);
+    if (inLeft == nullptr || inRight == nullptr || left == nullptr || right == nullptr)
+        return;
+
+    // A toggle is off at zero and below; anything else, NaN included, leaves the effect on.
+    bypass.setEnabled (! (readPort (Lv2Ports::enabled, 1.0f) <= 0.0f));
+
+    if (bypass.isFullyOff())
+    {
+        if (left != inLeft)
+            std::copy_n (inLeft, numSamples, left);
+        if (right != inRight)
+            std::copy_n (inRight, numSamples, right);
+        engineIdle = true;
+        return;
+    }
+
+    // Back from a bypass the effect starts from silence, not from where it stopped.
+    if (engineIdle)
+    {
+        engine.reset();
+        engineIdle = false;
+    }
+
+    if (! bypass.isFullyOn())
+    {
+        runFading (inLeft, inRight, left, right, numSamples);
+        return;
+    }
+
+    if (left != inLeft)
+        std::copy_n (inLeft, numSamples, left);
+    if (right != inRight)
+        std::copy_n (inRight, numSamples, right);
+
+    runEngine (left, right, numSamples);
+}
+
+void Lv2Plugin::runEngine (float* left, float* right, uint32_t numSamples) noexcept
+{
+    // The same framing as the processor's block: values, the skip of a settled engine at amount
+    // 0 (bit-exact passthrough), the engine, then the ceiling limiter.
+    const auto p = EngineParameters::fromPlainValues (readPort (Lv2Ports::amount, 0.0f), readPort (Lv2Ports::mode, 0.0f),
+                                                      readPort (Lv2Ports::preset, 0.0f), readPort (Lv2Ports::field, 0.0f),
+                                                      readPort (Lv2Ports::range, 0.0f));
+    if (engine.setParameters (p.amount, p.soft, p.preset, p.field, p.range))
+        return;
+
+    if (numSamples > 0)
+        engine.process (left, right, (int) numSamples);
+
+    float* const channels[] = { left, right };
+    engine.limitOutput (channels, 2, (int) numSamples);
+}
+
+void Lv2Plugin::runFading (const float* inLeft, const float* inRight, float* left, float* right, uint32_t numSamples) noexcept
+{
+    for (uint32_t offset = 0; offset < numSamples;)
+    {
+        const auto n = std::min (fadeChunk, numSamples - offset);
+
+        // Inputs and outputs may share memory: keep the dry input before writing the outputs.
+        std::copy_n (inLeft + offset, n, dryLeft.data());
+        std::copy_n (inRight + offset, n, dryRight.data());
+        std::copy_n (dryLeft.data(), n, left + offset);
+        std::copy_n (dryRight.data(), n, right + offset);
+
+        runEngine (left + offset, right + offset, n);
+
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const float g = bypass.next();
+            left[offset + i] = dryLeft[i] + g * (left[offset + i] - dryLeft[i]);
+            right[offset + i] = dryRight[i] + g * (right[offset + i] - dryRight[i]);
+        }
+
+        offset += n;
+    }
+}
+
+//==============================================================================
+juce::MemoryBlock Lv2Plugin::createStateBlob() const
+{
+    // The five values are the ports' (the host's record), as the parameters can hold them.
+    auto tree = adopted.isValid() ? adopted.createCopy() : juce::ValueTree (StateBlob::stateType);
+
+    for (uint32_t i = 0; i < Lv2Ports::numParameters; ++i)
+    {
+        const juce::String id (VexoParameters::kStateParameterIds[i]);
+        StateBlob::setValue (tree, id, VexoParameters::toLegalValue (id, readPort (Lv2Ports::firstParameter + i, VexoParameters::getDefault (id))));
+    }
+
+    juce::MemoryBlock blob;
+    StateBlob::write (tree, blob);
+    return blob;
+}
+
+LV2_State_Status Lv2Plugin::save (LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
+{
+    if (map == nullptr || store == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
+
+    const auto blob = createStateBlob();
+    if (blob.isEmpty())
+        return LV2_STATE_ERR_UNKNOWN;
+
+    return store (handle, stateUrid, blob.getData(), blob.getSize(), chunkType, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+}
+
+LV2_State_Status Lv2Plugin::restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
+{
+    if (map == nullptr || retrieve == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
+
+    size_t size = 0;
+    uint32_t type = 0, flags = 0;
+    juce::ValueTree tree;
+
+    if (const void* data = retrieve (handle, stateUrid, &size, &type, &flags))
+    {
+        if (type == chunkType && size <= (size_t) StateBlob::maximumSize)
+            tree = StateBlob::read (data, (int) size);
+    }
+    else if (const void* text = retrieve (handle, legacyStateUrid, &size, &type, &flags))
+    {
+        // A session saved with the framework's LV2 wrapper of this plug-in: the same blob, as text.
+        juce::MemoryBlock blob;
+        if (type == stringType && size <= (size_t) StateBlob::maximumSize * 2
+            && decodeLegacyText (static_cast<const char*> (text), size, blob) && blob.getSize() <= (size_t) StateBlob::maximumSize)
+            tree = StateBlob::read (blob.getData(), (int) blob.getSize());
+    }
+
+    // A blob that is not adopted leaves everything as it was; the host is told nothing.
+    if (tree.isValid())
+    {
+        adopted = tree;
+        resetRequested.store (true);
+    }
+
+    return LV2_STATE_SUCCESS;
+}

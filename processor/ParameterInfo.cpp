@@ -1,0 +1,79 @@
+#include "ParameterInfo.h"
+
+#include "FactoryPresets.h"
+#include "RoundHalfToEven.h"
+
+#include <cmath>
+
+namespace VexoParameters
+{
+    juce::StringArray getModeNames() { return { FactoryPresets::getModeName (0), FactoryPresets::getModeName (1) }; }
+
+    juce::StringArray getPresetNames()
+    {
+        juce::StringArray names;
+        for (const auto& p : FactoryPresets::presets)
+            names.add (p.name);
+        return names;
+    }
+
+    juce::StringArray getFieldNames() { return { "Full", "Mono", "Stereo" }; }
+    juce::StringArray getRangeNames() { return { "Full", "Low", "Mid", "High" }; }
+
+    juce::String getName (const juce::String& id)
+    {
+        for (const char* known : kStateParameterIds)
+            if (id == known)
+                return id.substring (0, 1).toUpperCase() + id.substring (1);
+
+        return {};
+    }
+
+    juce::StringArray getChoices (const juce::String& id)
+    {
+        if (id == mode)
+            return getModeNames();
+        if (id == preset)
+            return getPresetNames();
+        if (id == field)
+            return getFieldNames();
+        if (id == range)
+            return getRangeNames();
+        return {};
+    }
+
+    juce::NormalisableRange<float> getRange (const juce::String& id)
+    {
+        const auto choices = getChoices (id);
+        if (choices.isEmpty())
+            return { 0.0f, 1.0f, 0.001f, 1.0f };
+
+        // The framework's choice parameter: linear over 0..N-1, snapped to the nearest index.
+        juce::NormalisableRange<float> r { 0.0f, (float) choices.size() - 1.0f,
+                                           [] (float, float end, float v) { return juce::jlimit (0.0f, end, v * end); },
+                                           [] (float, float end, float v) { return juce::jlimit (0.0f, 1.0f, v / end); },
+                                           [] (float start, float end, float v) { return (float) juce::roundToInt (juce::jlimit (start, end, v)); } };
+        r.interval = 1.0f;
+        return r;
+    }
+
+    float getDefault (const juce::String&) { return 0.0f; }
+
+    float toLegalValue (const juce::String& id, float value)
+    {
+        if (! std::isfinite (value))
+            return getDefault (id);
+
+        const auto r = getRange (id);
+        return r.snapToLegalValue (juce::jlimit (r.start, r.end, value));
+    }
+
+    juce::String amountToText (float value, int /*maximumLength*/)
+    {
+        const float percent = value * 100.0f;
+        if (! std::isfinite (percent))
+            return "0%";
+
+        return juce::String ((long long) roundHalfToEven (percent)) + "%";
+    }
+}

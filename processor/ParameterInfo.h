@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+/** The five host parameters as data: identifiers, names, choices, ranges and defaults. Only
+    juce_core, so the parameter layout, the state blob, the LV2 plug-in and its Turtle data all
+    read the same table. Never rename an identifier: hosts store them. */
+namespace VexoParameters
+{
+    inline constexpr const char* amount = "amount";
+    inline constexpr const char* mode = "mode";
+    inline constexpr const char* preset = "preset";
+    inline constexpr const char* field = "field";
+    inline constexpr const char* range = "range";
+
+    /** Every identifier carries this version hint. */
+    inline constexpr int versionHint = 1;
+
+    /** The identifiers the state code repairs, in this order. */
+    inline constexpr std::array<const char*, 5> kStateParameterIds { amount, mode, preset, field, range };
+
+    /** Choice texts of mode, preset, field and range. */
+    juce::StringArray getModeNames();
+    juce::StringArray getPresetNames();
+    juce::StringArray getFieldNames();
+    juce::StringArray getRangeNames();
+
+    /** The host-visible name of a parameter ("Amount"); empty for an unknown identifier. */
+    juce::String getName (const juce::String& id);
+
+    /** The choice texts of a parameter; empty for the amount and for an unknown identifier. */
+    juce::StringArray getChoices (const juce::String& id);
+
+    /** The plain range: the amount 0..1 on a grid of 0.001; a choice 0..N-1 whose snapping
+        rounds to the nearest index (halves to the even one), as the framework's choices do. */
+    juce::NormalisableRange<float> getRange (const juce::String& id);
+
+    /** The plain default: 0 for every parameter (amount 0, the first choice). */
+    float getDefault (const juce::String& id);
+
+    /** A value as the parameter can hold it: non-finite gives the default; otherwise limited to
+        the range and snapped to it. */
+    float toLegalValue (const juce::String& id, float value);
+
+    /** The amount as a percentage, rounded half to even: 0.125 gives "12%", 0.375 "38%". */
+    juce::String amountToText (float value, int maximumLength);
+}
