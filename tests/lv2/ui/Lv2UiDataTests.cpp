@@ -66,7 +66,9 @@ namespace
             std::set<std::string> found;
             LilvNodes* values = lilv_world_find_nodes (world, subject, node (predicate), nullptr);
             LILV_FOREACH (nodes, i, values)
+            {
                 found.insert (lilv_node_as_string (lilv_nodes_get (values, i)));
+            }
             lilv_nodes_free (values);
             return found;
         }
