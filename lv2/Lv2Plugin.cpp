@@ -172,10 +172,17 @@ void Lv2Plugin::runFading (const float* inLeft, const float* inRight, float* lef
 //==============================================================================
 juce::MemoryBlock Lv2Plugin::createStateBlob() const
 {
-    // The five values are the ports' (the host's record), as the parameters can hold them.
+    // The five values are the ports' (the host's record), as the parameters can hold them. A
+    // fresh tree lists them as the processor's parameter tree does, by identifier, so both
+    // formats save the same bytes for the same values.
     auto tree = adopted.isValid() ? adopted.createCopy() : juce::ValueTree (StateBlob::stateType);
 
-    for (uint32_t i = 0; i < Lv2Ports::numParameters; ++i)
+    std::array<uint32_t, Lv2Ports::numParameters> order {};
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort (order.begin(), order.end(), [] (uint32_t a, uint32_t b) { return std::strcmp (VexoParameters::kStateParameterIds[a], VexoParameters::kStateParameterIds[b]) < 0; });
+
+    for (const auto i : order)
     {
         const juce::String id (VexoParameters::kStateParameterIds[i]);
         StateBlob::setValue (tree, id, VexoParameters::toLegalValue (id, readPort (Lv2Ports::firstParameter + i, VexoParameters::getDefault (id))));

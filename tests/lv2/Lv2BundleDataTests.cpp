@@ -259,8 +259,8 @@ TEST_F (Lv2BundleData, AmountIsAPlainFractionShownInPercent)
     EXPECT_EQ (text (symbol), "%");
     LilvNode* conversion = lilv_world_get (world, unit, node (LV2_UNITS__conversion), nullptr);
     ASSERT_NE (conversion, nullptr);
-    LilvNode* to = lilv_world_get (world, conversion, node (LV2_UNITS__to), nullptr);
-    LilvNode* factor = lilv_world_get (world, conversion, node (LV2_UNITS__factor), nullptr);
+    LilvNode* to = lilv_world_get (world, conversion, node (LV2_UNITS_PREFIX "to"), nullptr);
+    LilvNode* factor = lilv_world_get (world, conversion, node (LV2_UNITS_PREFIX "factor"), nullptr);
     EXPECT_EQ (text (to), LV2_UNITS__pc);
     EXPECT_EQ (lilv_node_as_float (factor), 100.0f);
     for (auto* n : { symbol, conversion, to, factor })

@@ -275,7 +275,7 @@ TEST (Lv2Plugin, SavesTheBlobTheProcessorSavesForTheSameValues)
         const auto expected = processorBlob (v);
         const auto& bytes = saved.at (stateKey).bytes;
         ASSERT_EQ (bytes.size(), expected.getSize());
-        EXPECT_EQ (std::memcmp (bytes.data(), expected.getData(), bytes.size()), 0) << blobText (saved.at (stateKey));
+        EXPECT_EQ (std::string (bytes.begin(), bytes.end()), std::string (static_cast<const char*> (expected.getData()), expected.getSize()));
     }
 }
 
@@ -385,6 +385,16 @@ TEST (Lv2Plugin, RunAllocatesNothingAndTakesNoLock)
     Lv2Instance lv2 (48000.0);
     ASSERT_TRUE (lv2.isLoaded());
     lv2.activate();
+
+    // The probe sees inside the plug-in's binary: a second instance, made under it, allocates.
+    {
+        const LV2_Feature* none[] = { nullptr };
+        RealtimeProbe::Scope scope;
+        auto* d = lv2.getDescriptor();
+        auto* other = d->instantiate (d, 48000.0, VEXO_LV2_BUNDLE_PATH, none);
+        d->cleanup (other);
+        ASSERT_GT (scope.counts().allocations, 0) << "the probe does not reach into the plug-in";
+    }
 
     std::vector<float> inL (8192, 0.3f), inR (8192, -0.2f), outL (8192), outR (8192);
     const auto later = StateFixtures::wrap (StateFixtures::state ("", StateFixtures::typical));

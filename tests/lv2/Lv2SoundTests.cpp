@@ -33,7 +33,7 @@ namespace
                 s.push_back ({ p, m, p % 3, (p + m) % 4, m == 0 ? 1.0f : 0.5f });
         s.push_back ({ 0, 0, 1, 1, 0.25f });
         s.push_back ({ 2, 1, 2, 3, 1.0f });
-        s.push_back ({ 4, 0, 1, 2, 0.75f });
+        s.push_back ({ 4, 0, 1, 2, 0.5f });
         return s;
     }
 

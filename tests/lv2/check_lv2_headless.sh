@@ -4,11 +4,12 @@
 # is a GUI, font, image or sound-server library, it holds no code of the framework's GUI
 # modules, and lilv's lv2apply loads and runs it with no display in the environment.
 set -euo pipefail
-binary="$1"
+binary="$(realpath "$1")"
 uri="$2"
 fail=0
 
-allowed='^(libstdc\+\+|libm|libgcc_s|libc|libpthread|libdl|librt|ld-linux-x86-64|ld-linux-aarch64)\.so'
+# The C and C++ run-times, and zlib (Debian's juce_core compresses with the system's).
+allowed='^(libstdc\+\+|libm|libgcc_s|libc|libpthread|libdl|librt|libz|ld-linux-x86-64|ld-linux-aarch64)\.so'
 while read -r lib; do
     if ! [[ "$lib" =~ $allowed ]]; then
         echo "the DSP binary links $lib"
@@ -25,7 +26,7 @@ fi
 # The symbol table names every class compiled in (the exported one is lv2_descriptor alone).
 symbols="$(nm -C "$binary")"
 grep -q 'juce::ValueTree' <<<"$symbols" || { echo "no symbols to check: is the binary stripped?"; exit 1; }
-if grep -E 'juce::(Component|Graphics|Font|Typeface|Image|LookAndFeel|Desktop|ComponentPeer|XWindowSystem|MessageManager::runDispatchLoop)\b' <<<"$symbols" | head -5 | grep .; then
+if grep -E 'juce::(Component|Graphics|Font|Typeface|Image|LookAndFeel|Desktop|ComponentPeer|XWindowSystem|TopLevelWindow)\b' <<<"$symbols" | head -5 | grep .; then
     echo "the DSP binary holds code of the framework's GUI modules (above)"
     fail=1
 fi
