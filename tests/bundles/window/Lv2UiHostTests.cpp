@@ -34,6 +34,21 @@ namespace
         return seen;
     }
 
+    // The hub's card: 448 × 200 at (16, 35), outlined, over the dimmed editor.
+    bool hubShown (const EditorOnScreen& e)
+    {
+        const juce::Colour cardBorder { 0xFF333333 };
+        return e.pixel (16, 35) == cardBorder && e.pixel (463, 234) == cardBorder && e.pixel (15, 35) != cardBorder
+               && e.pixel (16, 34) != cardBorder;
+    }
+
+    /** The hub dims the editor, so it is found by the card alone, at the origin it had before. */
+    bool hubShownAt (juce::Point<int> origin)
+    {
+        const auto screen = XDesktop::capture();
+        return hubShown (EditorOnScreen (screen, origin));
+    }
+
     bool hasRelease (const std::vector<Call>& calls, uint32_t port)
     {
         for (const auto& c : calls)
@@ -117,7 +132,13 @@ TEST (Lv2UiHost, embedsAtItsFixedSizeFollowsPortsAndSendsClicksAndDragsAsTouched
     ASSERT_TRUE (host.open (0.0f));
     EXPECT_EQ (host.sizes.back(), (std::pair<int, int> { 480, 270 }));
     shown = editorOnScreen (host, [] (const EditorOnScreen& e) { return e.selectedCell (fieldCells, fieldRow) == 0; });
-    EXPECT_TRUE (shown.has_value()) << "no editor after opening the UI again";
+    ASSERT_TRUE (shown.has_value()) << "no editor after opening the UI again";
+
+    // The hub runs on the host's idle calls like the rest: the logo opens it.
+    const auto origin = shown->toScreen (0, 0);
+    XDesktop::click (shown->toScreen (34, 34));
+    EXPECT_TRUE (host.idleUntil ([&] { return hubShownAt (origin); }, 5000)) << "the logo did not open the hub";
+    XDesktop::save (XDesktop::capture(), "lv2-ui-host-hub");
     host.close();
     EXPECT_TRUE (host.calls.empty());
 }
