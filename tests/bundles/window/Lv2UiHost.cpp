@@ -54,7 +54,7 @@ Lv2UiHost::~Lv2UiHost()
         dlclose (library);
 }
 
-bool Lv2UiHost::open (float scaleFactor)
+bool Lv2UiHost::open (float scaleFactor, bool withParent)
 {
     scale = scaleFactor;
     options.clear();
@@ -69,8 +69,8 @@ bool Lv2UiHost::open (float scaleFactor)
     const LV2_Feature touchFeatureEntry { LV2_UI__touch, &touchFeature };
     const LV2_Feature optionsFeature { LV2_OPTIONS__options, options.data() };
     const LV2_Feature idleFeature { LV2_UI__idleInterface, nullptr };
-    const LV2_Feature* features[] { &parentFeature, &mapFeature, &resizeFeatureEntry, &touchFeatureEntry,
-                                    &optionsFeature, &idleFeature, nullptr };
+    const LV2_Feature* features[] { &mapFeature, &resizeFeatureEntry, &touchFeatureEntry, &optionsFeature,
+                                    &idleFeature, withParent ? &parentFeature : nullptr, nullptr };
 
     handle = descriptor->instantiate (descriptor, VEXO_LV2_URI, "", writePort, this, &widget, features);
     if (handle == nullptr)

@@ -39,8 +39,9 @@ public:
     bool isLoaded() const { return descriptor != nullptr && parent != 0; }
     juce::String loadError() const { return error; }
 
-    /** Instantiates the UI in the parent window with this scale factor (0: no options given). */
-    bool open (float scaleFactor);
+    /** Instantiates the UI in the parent window with this scale factor (0: no options given);
+        without the parent feature when withParent is false, as a host that cannot embed. */
+    bool open (float scaleFactor, bool withParent = true);
     void close();
 
     void portEvent (uint32_t port, float value);

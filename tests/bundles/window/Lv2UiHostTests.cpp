@@ -62,6 +62,11 @@ TEST (Lv2UiHost, embedsAtItsFixedSizeFollowsPortsAndSendsClicksAndDragsAsTouched
 {
     Lv2UiHost host (juce::File (VEXO_LV2_BUNDLE).getChildFile ("Vexo1_ui.so"), VEXO_LV2_URI "#ui");
     ASSERT_TRUE (host.isLoaded()) << host.loadError();
+
+    // A host that cannot give a parent window gets no UI, and nothing else happens.
+    EXPECT_FALSE (host.open (1.0f, false));
+    EXPECT_TRUE (host.sizes.empty());
+
     ASSERT_TRUE (host.open (1.0f));
     EXPECT_TRUE (host.hasIdleInterface());
     EXPECT_NE (host.getWidgetWindow(), 0u);
