@@ -9,6 +9,7 @@ namespace
     const char* prefixes = "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
                            "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
                            "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+                           "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
                            "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
                            "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                            "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -28,12 +29,17 @@ namespace
         return juce::String (value, 1);
     }
 
-    juce::String audioPort (uint32_t index, const char* direction, const char* symbol, const char* name)
+    /** An audio port as the left or right channel of the main stereo input or output group, so
+        hosts see stereo rather than two unrelated channels. */
+    juce::String audioPort (uint32_t index, const char* direction, const char* symbol, const char* name,
+                            const juce::String& group, const char* channel)
     {
         return juce::String ("\t\ta lv2:") + direction + ", lv2:AudioPort ;\n"
                + "\t\tlv2:index " + juce::String (index) + " ;\n"
                + "\t\tlv2:symbol " + quoted (symbol) + " ;\n"
-               + "\t\tlv2:name " + quoted (name) + " ;\n";
+               + "\t\tlv2:name " + quoted (name) + " ;\n"
+               + "\t\tpg:group <" + group + "> ;\n"
+               + "\t\tlv2:designation pg:" + channel + " ;\n";
     }
 
     juce::String controlHead (uint32_t index, const juce::String& symbol, const juce::String& name)
@@ -159,16 +165,29 @@ namespace Lv2Turtle
         if (s.uiBinary.isNotEmpty())
             text << "\tui:ui <" << s.uri << "#ui> ;\n";
 
+        const auto input = s.uri + "#in", output = s.uri + "#out";
+        text << "\tpg:mainInput <" << input << "> ;\n"
+             << "\tpg:mainOutput <" << output << "> ;\n";
+
         juce::StringArray ports;
-        ports.add (bracketed (audioPort (Lv2Ports::inL, "InputPort", "in_l", "Input L")));
-        ports.add (bracketed (audioPort (Lv2Ports::inR, "InputPort", "in_r", "Input R")));
-        ports.add (bracketed (audioPort (Lv2Ports::outL, "OutputPort", "out_l", "Output L")));
-        ports.add (bracketed (audioPort (Lv2Ports::outR, "OutputPort", "out_r", "Output R")));
+        ports.add (bracketed (audioPort (Lv2Ports::inL, "InputPort", "in_l", "Input L", input, "left")));
+        ports.add (bracketed (audioPort (Lv2Ports::inR, "InputPort", "in_r", "Input R", input, "right")));
+        ports.add (bracketed (audioPort (Lv2Ports::outL, "OutputPort", "out_l", "Output L", output, "left")));
+        ports.add (bracketed (audioPort (Lv2Ports::outR, "OutputPort", "out_r", "Output R", output, "right")));
         for (uint32_t i = 0; i < Lv2Ports::numParameters; ++i)
             ports.add (bracketed (parameterPort (Lv2Ports::firstParameter + i, VexoParameters::kStateParameterIds[i])));
         ports.add (bracketed (bypassPort()));
 
-        text << "\tlv2:port " << ports.joinIntoString (" , ") << " .\n";
+        text << "\tlv2:port " << ports.joinIntoString (" , ") << " .\n\n"
+             << "<" << input << ">\n"
+             << "\ta pg:InputGroup, pg:StereoGroup ;\n"
+             << "\tlv2:symbol \"in\" ;\n"
+             << "\trdfs:label \"Input\" .\n\n"
+             << "<" << output << ">\n"
+             << "\ta pg:OutputGroup, pg:StereoGroup ;\n"
+             << "\tlv2:symbol \"out\" ;\n"
+             << "\trdfs:label \"Output\" ;\n"
+             << "\tpg:source <" << input << "> .\n";
         return text;
     }
 

@@ -29,7 +29,7 @@ sanitized tsan "vexo_concurrency_tests" "-L concurrency" -DVEXO_SANITIZE=thread
 # Leaks are not checked outside the fuzzers: the framework keeps process-wide singletons.
 ASAN_OPTIONS="detect_leaks=0" sanitized fuzz \
     "vexo_engine_tests vexo_engine_stage_tests vexo_golden_tests_shipping vexo_golden_tests_reference
-     vexo_tests vexo_look_tests vexo_editor_tests vexo_hub_tests vexo_concurrency_tests vexo_lv2_fixup_tests
+     vexo_tests vexo_look_tests vexo_editor_tests vexo_hub_tests vexo_concurrency_tests
      vexo_render_tests vexo1-render vexo1-look-gallery vexo1-editor-gallery
      vexo_state_fuzzer vexo_audio_fuzzer" \
     "-LE bundles -E _NOT_BUILT" \

@@ -5,6 +5,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/core/lv2.h>
+#include <lv2/port-groups/port-groups.h>
 #include <lv2/port-props/port-props.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
@@ -288,15 +289,44 @@ TEST_F (Lv2BundleData, BypassIsTheEnabledDesignationAsAToggleThatStartsOn)
     lilv_node_free (min);
     lilv_node_free (max);
 
-    // The only designated port.
-    int designated = 0;
-    for (uint32_t i = 0; i < lilv_plugin_get_num_ports (p); ++i)
+    // The only designated control port.
+    for (uint32_t i = 4; i < 9; ++i)
     {
         LilvNodes* d = lilv_port_get_value (p, lilv_plugin_get_port_by_index (p, i), node (LV2_CORE__designation));
-        designated += (int) lilv_nodes_size (d);
+        EXPECT_EQ (lilv_nodes_size (d), 0u) << "port " << i;
         lilv_nodes_free (d);
     }
-    EXPECT_EQ (designated, 1);
+}
+
+TEST_F (Lv2BundleData, AudioPortsAreTheLeftAndRightOfTheMainStereoGroups)
+{
+    const auto* p = plugin();
+    ASSERT_NE (p, nullptr);
+
+    struct Row
+    {
+        uint32_t index;
+        const char* group;
+        const char* channel;
+    };
+    const Row rows[] = { { 0, "#in", LV2_PORT_GROUPS__left }, { 1, "#in", LV2_PORT_GROUPS__right }, { 2, "#out", LV2_PORT_GROUPS__left }, { 3, "#out", LV2_PORT_GROUPS__right } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.index);
+        const auto* port = lilv_plugin_get_port_by_index (p, row.index);
+        LilvNodes* group = lilv_port_get_value (p, port, node (LV2_PORT_GROUPS__group));
+        LilvNodes* designation = lilv_port_get_value (p, port, node (LV2_CORE__designation));
+        EXPECT_EQ (text (lilv_nodes_get_first (group)), uri + row.group);
+        EXPECT_EQ (text (lilv_nodes_get_first (designation)), row.channel);
+        lilv_nodes_free (group);
+        lilv_nodes_free (designation);
+    }
+
+    for (const auto& [group, kind] : { std::pair { "#in", LV2_PORT_GROUPS__InputGroup }, std::pair { "#out", LV2_PORT_GROUPS__OutputGroup } })
+    {
+        EXPECT_TRUE (lilv_world_ask (world, node ((uri + group).c_str()), node (LILV_NS_RDF "type"), node (kind))) << group;
+        EXPECT_TRUE (lilv_world_ask (world, node ((uri + group).c_str()), node (LILV_NS_RDF "type"), node (LV2_PORT_GROUPS__StereoGroup))) << group;
+    }
 }
 
 TEST_F (Lv2BundleData, TheEightFactoryPresetsSetPresetModeFieldAndRangeButNotTheAmount)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <random>
 
@@ -286,7 +287,22 @@ TEST (Lv2Plugin, RestoresBlobsAsTheProcessorDoesAndKeepsWhatItDoesNotKnow)
     // A first blob with a setting of a later version: adopted, and saved again.
     const auto later = wrap (state ("stateSchema=\"2\" laterSetting=\"on\"", typical + "<EXTRA note=\"kept\"/>"));
 
-    for (const auto& row : rows())
+    // The state tests' table, and the state fuzzer's seeds (their adoption as the processor's).
+    auto blobs = rows();
+    std::deque<std::string> seedNames;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (VEXO_STATE_CORPUS), false, "*"))
+    {
+        juce::MemoryBlock bytes;
+        entry.getFile().loadFileAsData (bytes);
+        VexoAudioProcessor p;
+        const auto before = p.getStateRestoredCount();
+        p.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        seedNames.push_back ("fuzzer seed " + entry.getFile().getFileName().toStdString());
+        blobs.push_back ({ seedNames.back().c_str(), bytes, p.getStateRestoredCount() != before, {} });
+    }
+    ASSERT_GT (blobs.size(), rows().size());
+
+    for (const auto& row : blobs)
     {
         SCOPED_TRACE (row.name);
         Lv2Instance lv2 (48000.0);
