@@ -35,7 +35,10 @@ namespace
             XDesktop::run ({ "jack_wait", "-w", "-t", "10" }, 12000);
         }
 
-        const juce::String name = "vexo-window-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
+        // One name per build tree, not a new one per run: JACK's registry holds eight servers and
+        // reclaims an entry only for a server of the same name that has died, so a run stopped
+        // before it could clean up costs no slot for good.
+        const juce::String name = "vexo-jalv-ui-" + juce::String::toHexString (juce::String (VEXO_SCREENSHOT_DIR).hashCode());
         LaunchedApp jack { { "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" } };
     };
 
