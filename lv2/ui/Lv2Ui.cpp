@@ -5,6 +5,7 @@
 #include <lv2/atom/atom.h>
 
 #include <cstring>
+#include <optional>
 
 namespace
 {
