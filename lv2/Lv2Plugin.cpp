@@ -55,6 +55,12 @@ Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features)
         legacyStateUrid = map->map (map->handle, legacyStateKey().toRawUTF8());
     }
 
+    for (uint32_t i = 0; i < Lv2Ports::numParameters; ++i)
+    {
+        ranges[i] = VexoParameters::getRange (VexoParameters::kStateParameterIds[i]);
+        defaults[i] = VexoParameters::getDefault (VexoParameters::kStateParameterIds[i]);
+    }
+
     // The engine takes blocks of any length; the maximum only sizes nothing it needs.
     engine.prepare (std::max (sampleRate, 1.0), (int) fadeChunk, 2);
     bypass.prepare (std::max (sampleRate, 1.0), Lv2Settings::bypassFadeSeconds);
@@ -77,6 +83,11 @@ float Lv2Plugin::readPort (uint32_t port, float fallback) const noexcept
 {
     const auto* value = static_cast<const float*> (ports[port]);
     return value != nullptr ? *value : fallback;
+}
+
+float Lv2Plugin::readParameter (uint32_t index) const noexcept
+{
+    return VexoParameters::toLegalValue (ranges[index], defaults[index], readPort (Lv2Ports::firstParameter + index, defaults[index]));
 }
 
 void Lv2Plugin::run (uint32_t numSamples) noexcept
@@ -129,11 +140,11 @@ void Lv2Plugin::run (uint32_t numSamples) noexcept
 
 void Lv2Plugin::runEngine (float* left, float* right, uint32_t numSamples) noexcept
 {
-    // The same framing as the processor's block: values, the skip of a settled engine at amount
-    // 0 (bit-exact passthrough), the engine, then the ceiling limiter.
-    const auto p = EngineParameters::fromPlainValues (readPort (Lv2Ports::amount, 0.0f), readPort (Lv2Ports::mode, 0.0f),
-                                                      readPort (Lv2Ports::preset, 0.0f), readPort (Lv2Ports::field, 0.0f),
-                                                      readPort (Lv2Ports::range, 0.0f));
+    // The same framing as the processor's block: the values as its parameters would hold them,
+    // read by its mapping; the skip of a settled engine at amount 0 (bit-exact passthrough), the
+    // engine, then the ceiling limiter.
+    const auto p = EngineParameters::fromPlainValues (readParameter (0), readParameter (1), readParameter (2),
+                                                      readParameter (3), readParameter (4));
     if (engine.setParameters (p.amount, p.soft, p.preset, p.field, p.range))
         return;
 
@@ -185,7 +196,7 @@ juce::MemoryBlock Lv2Plugin::createStateBlob() const
     for (const auto i : order)
     {
         const juce::String id (VexoParameters::kStateParameterIds[i]);
-        StateBlob::setValue (tree, id, VexoParameters::toLegalValue (id, readPort (Lv2Ports::firstParameter + i, VexoParameters::getDefault (id))));
+        StateBlob::setValue (tree, id, readParameter (i));
     }
 
     juce::MemoryBlock blob;

@@ -57,6 +57,11 @@ private:
     static constexpr uint32_t fadeChunk = 256;
     std::vector<float> dryLeft, dryRight;
 
+    /** Each parameter port's range and default, taken once: run() holds a port's value as the
+        parameter would hold a host's value before the processor's mapping reads it. */
+    std::array<juce::NormalisableRange<float>, Lv2Ports::numParameters> ranges;
+    std::array<float, Lv2Ports::numParameters> defaults {};
+
     LV2_URID_Map* map = nullptr;
     LV2_URID chunkType = 0, stringType = 0, stateUrid = 0, legacyStateUrid = 0;
 
@@ -64,6 +69,7 @@ private:
     juce::ValueTree adopted;
 
     float readPort (uint32_t port, float fallback) const noexcept;
+    float readParameter (uint32_t index) const noexcept;
     void runEngine (float* left, float* right, uint32_t numSamples) noexcept;
     void runFading (const float* inLeft, const float* inRight, float* left, float* right, uint32_t numSamples) noexcept;
 

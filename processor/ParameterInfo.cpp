@@ -61,11 +61,15 @@ namespace VexoParameters
 
     float toLegalValue (const juce::String& id, float value)
     {
-        if (! std::isfinite (value))
-            return getDefault (id);
+        return toLegalValue (getRange (id), getDefault (id), value);
+    }
 
-        const auto r = getRange (id);
-        return r.snapToLegalValue (juce::jlimit (r.start, r.end, value));
+    float toLegalValue (const juce::NormalisableRange<float>& range, float defaultValue, float value) noexcept
+    {
+        if (! std::isfinite (value))
+            return defaultValue;
+
+        return range.snapToLegalValue (juce::jlimit (range.start, range.end, value));
     }
 
     juce::String amountToText (float value, int /*maximumLength*/)

@@ -41,8 +41,11 @@ namespace VexoParameters
     float getDefault (const juce::String& id);
 
     /** A value as the parameter can hold it: non-finite gives the default; otherwise limited to
-        the range and snapped to it. */
+        the range and snapped to it (the amount to its 0.001 grid, a choice to the nearest index). */
     float toLegalValue (const juce::String& id, float value);
+
+    /** The same with the range and default taken beforehand: allocates nothing (audio thread). */
+    float toLegalValue (const juce::NormalisableRange<float>& range, float defaultValue, float value) noexcept;
 
     /** The amount as a percentage, rounded half to even: 0.125 gives "12%", 0.375 "38%". */
     juce::String amountToText (float value, int maximumLength);

@@ -144,6 +144,11 @@ TEST_P (BuiltBundle, StateSavedFromOneInstanceRestoresInAnother)
     auto second = loadBuilt (GetParam());
     ASSERT_TRUE (first != nullptr && second != nullptr);
 
+    // Prepared first, as hosts do: JUCE's LV2 hosting makes a new instance when it is first
+    // prepared, and that one starts from the port defaults, whatever the host set before.
+    flush (*first);
+    flush (*second);
+
     PluginHost::setPlainValue (*first, "Amount", 0.42f);
     PluginHost::setPlainValue (*first, "Mode", 1.0f);
     PluginHost::setPlainValue (*first, "Preset", 6.0f);
@@ -257,7 +262,7 @@ namespace
     }
 
     // JUCE's LV2 host state: Turtle from lilv, in which the plug-in's blob is base64 under its key.
-    const std::regex lv2StateBlob { "<" + std::string (VEXO_LV2_URI) + "#state>\\s+\"([A-Za-z0-9+/=]+)\"" };
+    const std::regex lv2StateBlob { "<" + std::string (VEXO_LV2_URI) + "#state>\\s+\"+([A-Za-z0-9+/=\\s]+)\"+" };
 
     juce::MemoryBlock ownBlobFromLv2 (const juce::MemoryBlock& hostState)
     {
@@ -265,7 +270,7 @@ namespace
         std::smatch match;
         juce::MemoryOutputStream blob;
         if (std::regex_search (text, match, lv2StateBlob))
-            juce::Base64::convertFromBase64 (blob, juce::String (match[1].str()));
+            juce::Base64::convertFromBase64 (blob, juce::String (match[1].str()).removeCharacters (" \t\r\n"));
         return blob.getMemoryBlock();
     }
 
@@ -285,6 +290,10 @@ TEST (BuiltBundles, StateWrittenByTheLv2RestoresInTheVst3)
     auto source = loadBuilt (Format::lv2);
     auto target = loadBuilt (Format::vst3);
     ASSERT_TRUE (source != nullptr && target != nullptr);
+
+    // Prepared first: JUCE's LV2 hosting makes a new instance when it is first prepared, and
+    // that one starts from the port defaults, whatever the host set before.
+    flush (*source);
 
     PluginHost::setPlainValue (*source, "Amount", 0.42f);
     PluginHost::setPlainValue (*source, "Mode", 1.0f);

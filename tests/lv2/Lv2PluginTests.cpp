@@ -177,10 +177,11 @@ TEST (Lv2Plugin, SoundsAsTheProcessorForTheSameValues)
     }
 }
 
-TEST (Lv2Plugin, OddPortValuesRunAsTheProcessorReadsThem)
+TEST (Lv2Plugin, OddPortValuesRunAsTheProcessorHoldsThem)
 {
-    // A host may write anything to a control port: values between indices are truncated, values
-    // out of range limited, and anything not finite read as 0, the processor's rule.
+    // A host may write anything to a control port. It runs as the processor's parameters hold a
+    // host's value: the amount on its 0.001 grid, a choice at the nearest index (halves to the
+    // even one), out of range limited, and anything not finite as the default.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case
@@ -188,9 +189,10 @@ TEST (Lv2Plugin, OddPortValuesRunAsTheProcessorReadsThem)
         Values written, runsAs;
     };
     const Case cases[] = {
-        { { 1.7f, 0.6f, 6.9f, 1.5f, 2.99f }, { 1.0f, 0, 6, 1, 2 } },
+        { { 1.7f, 0.6f, 6.9f, 1.5f, 2.99f }, { 1.0f, 1, 7, 2, 3 } },
         { { 0.5f, 9.0f, 100.0f, 7.0f, -2.0f }, { 0.5f, 1, 7, 2, 0 } },
         { { 0.5f, -1.0f, -3.0f, -0.5f, 3.5f }, { 0.5f, 0, 0, 0, 3 } },
+        { { 0.50049f, 0.4f, 4.5f, 0.5f, 2.5f }, { 0.5f, 0, 4, 0, 2 } },
         { { 1.0f, nan, inf, -inf, nan }, { 1.0f, 0, 0, 0, 0 } },
         { { nan, 1, 4, 2, 2 }, { 0.0f, 1, 4, 2, 2 } },
         { { -inf, 1, 4, 2, 2 }, { 0.0f, 1, 4, 2, 2 } },
