@@ -1,6 +1,5 @@
 #include "PortBridge.h"
 
-#include "EngineParameters.h"
 #include "processor/ParameterLayout.h"
 
 PortBridge::PortBridge (juce::AudioProcessor& modelToUse, WritePort writeToUse, TouchPort touchToUse)
@@ -41,9 +40,7 @@ void PortBridge::portEvent (uint32_t port, float value)
             continue;
 
         // The same reading as the plug-in's: the editor shows what the engine runs.
-        const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
-        const float plain = choice != nullptr ? (float) EngineParameters::toChoice (value, choice->choices.size() - 1)
-                                              : EngineParameters::toAmount (value);
+        const float plain = VexoParameters::toLegalValue (parameter->getParameterID(), value);
         const float normalised = parameter->convertTo0to1 (plain);
 
         if (parameter->getValue() != normalised)

@@ -28,9 +28,10 @@ public:
     PortBridge (juce::AudioProcessor& model, WritePort write, TouchPort touch);
     ~PortBridge() override;
 
-    /** A control port's value as the host reports it. It is repaired as the plug-in reads it (a
-        choice between indices truncated, out of range limited, not finite 0) and set on the
-        model without a write back. Ports that carry no parameter are ignored. */
+    /** A control port's value as the host reports it. It is read as the plug-in reads it (not
+        finite as the default, out of range limited, a choice at the nearest index, the amount on
+        its grid) and set on the model without a write back. Ports that carry no parameter are
+        ignored. */
     void portEvent (uint32_t port, float value);
 
     /** The control port of a parameter identifier; -1 for an unknown one. */

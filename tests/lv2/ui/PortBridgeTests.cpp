@@ -146,17 +146,26 @@ TEST (PortBridge, HostValuesAreShownAsThePluginReadsThemAndNeverWrittenBack)
         { modePort, 1.0f, P::mode, 1.0f },
         { presetPort, 5.0f, P::preset, 5.0f },
         { fieldPort, 2.0f, P::field, 2.0f },
-        { rangePort, 3.0f, P::range, 3.0f }, // between indices: truncated, as the engine runs it
-        { fieldPort, 1.7f, P::field, 1.0f },
-        { presetPort, 6.99f, P::preset, 6.0f },
+        { rangePort, 3.0f, P::range, 3.0f },
+        // Between indices: the nearest, halves to the even one, as the engine runs it.
+        { fieldPort, 1.3f, P::field, 1.0f },
+        { presetPort, 6.7f, P::preset, 7.0f },
+        { fieldPort, 1.5f, P::field, 2.0f },
+        { modePort, 0.5f, P::mode, 0.0f },
+        // Out of range: limited.
         { rangePort, 99.0f, P::range, 3.0f },
         { presetPort, -3.0f, P::preset, 0.0f },
-        { modePort, nan, P::mode, 0.0f },
         { amountPort, 2.0f, P::amount, 1.0f },
         { amountPort, -0.5f, P::amount, 0.0f },
+        // The amount on its grid of 0.001.
+        { amountPort, 0.12345f, P::amount, 0.123f },
+        // Not finite: the default.
         { amountPort, 0.5f, P::amount, 0.5f },
         { amountPort, inf, P::amount, 0.0f },
+        { amountPort, 0.5f, P::amount, 0.5f },
         { amountPort, nan, P::amount, 0.0f },
+        { modePort, 1.0f, P::mode, 1.0f },
+        { modePort, nan, P::mode, 0.0f },
     };
 
     for (const auto& c : cases)
