@@ -1,5 +1,7 @@
-// An LV2 host outside JUCE shows the plug-in's own window: jalv's GTK front end, with a JACK
-// server of its own (dummy driver, not realtime, a name no one else uses).
+// An LV2 host outside our code shows the editor as the plug-in's UI: jalv's GTK front end, with
+// a JACK server of its own (dummy driver, not realtime, a name no one else uses). Real clicks and
+// a real knob drag in the editor change the control ports' values as jalv holds them: jalv saves
+// them in its state (File > Save), and a jalv started on that state shows them in the editor.
 
 #include "EditorOnScreen.h"
 #include "LaunchedApp.h"
@@ -7,41 +9,154 @@
 
 #include <gtest/gtest.h>
 
-TEST (JalvWindow, showsThePluginsOwnEditorAtItsFixedSize)
+#include <map>
+
+namespace
 {
-    for (auto* tool : { "jackd", "jack_wait", "jalv.gtk3" })
-        if (XDesktop::run ({ "sh", "-c", juce::String ("command -v ") + tool }).isEmpty())
-            GTEST_SKIP() << "missing " << tool;
-
-    const juce::String server = "vexo-window-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
-    setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
-    setenv ("JACK_NO_START_SERVER", "1", 1);
-    setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    setenv ("LV2_PATH", juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-
-    LaunchedApp jack ({ "jackd", "-n", server, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" });
-    XDesktop::run ({ "jack_wait", "-w", "-t", "10" }, 12000);
-    ASSERT_TRUE (jack.isRunning()) << "the JACK server did not start";
-
-    // Without -g jalv embeds the plug-in's own user interface.
-    LaunchedApp jalv ({ "jalv.gtk3", VEXO_LV2_URI });
-
-    const auto screen = XDesktop::waitForScreen ([] (const juce::Image& s) { return EditorOnScreen::find (s).has_value(); }, 15000);
-    XDesktop::save (screen, "jalv-lv2-editor");
-
-    const auto origin = EditorOnScreen::find (screen);
-    ASSERT_TRUE (origin.has_value()) << "no 480 x 270 editor on the screen (screenshots/jalv-lv2-editor.png)";
-
-    // Exactly 480 × 270: the background stops one pixel past each edge.
-    const EditorOnScreen editor (screen, *origin);
-    EXPECT_NE (editor.pixel (EditorOnScreen::width, 100), juce::Colour (0xFF070707));
-    EXPECT_NE (editor.pixel (100, EditorOnScreen::height), juce::Colour (0xFF070707));
-
     using namespace EditorLayout;
-    EXPECT_EQ (editor.selectedCell (modeCells, modeRow), 0);
-    EXPECT_EQ (editor.selectedCell (fieldCells, fieldRow), 0);
-    EXPECT_EQ (editor.selectedCell (rangeCells, rangeRow), 0);
-    EXPECT_GT (editor.presetTextColumns().getLength(), 20) << "no preset name";
-    EXPECT_FALSE (editor.knobArcLitAt (0.1f)) << "the knob at 0 shows no arc";
-    XDesktop::save (editor.crop(), "jalv-lv2-editor-only");
+
+    bool toolsMissing (juce::String& missing)
+    {
+        for (auto* tool : { "jackd", "jack_wait", "jalv.gtk3", "xdotool" })
+            if (XDesktop::run ({ "sh", "-c", juce::String ("command -v ") + tool }).isEmpty())
+                missing << tool << " ";
+        return missing.isNotEmpty();
+    }
+
+    /** A JACK server of the test's own for jalv, and the environment jalv finds it and the bundle by. */
+    struct JackServer
+    {
+        JackServer()
+        {
+            setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+            setenv ("JACK_NO_START_SERVER", "1", 1);
+            setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
+            setenv ("LV2_PATH", juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+            XDesktop::run ({ "jack_wait", "-w", "-t", "10" }, 12000);
+        }
+
+        // One name per build tree, not a new one per run: JACK's registry holds eight servers and
+        // reclaims an entry only for a server of the same name that has died, so a run stopped
+        // before it could clean up costs no slot for good.
+        const juce::String name = "vexo-jalv-ui-" + juce::String::toHexString (juce::String (VEXO_SCREENSHOT_DIR).hashCode());
+        LaunchedApp jack { { "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" } };
+    };
+
+    /** The control ports' values in a state jalv saved: each lv2:port's symbol and pset:value. */
+    std::map<juce::String, double> savedPortValues (const juce::File& stateFile)
+    {
+        std::map<juce::String, double> values;
+        const auto text = stateFile.loadFileAsString();
+        for (int at = text.indexOf ("lv2:symbol"); at >= 0; at = text.indexOf (at + 1, "lv2:symbol"))
+        {
+            const auto symbol = text.substring (at).fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+            const auto rest = text.substring (at);
+            const int valueAt = rest.indexOf ("pset:value");
+            const int nextPort = rest.indexOf (1, "lv2:symbol");
+            if (valueAt < 0 || (nextPort >= 0 && valueAt > nextPort))
+                continue;
+            // The value as a bare number or as a typed literal ("0.5"^^xsd:float).
+            const auto value = rest.substring (valueAt + 10).trimStart().trimCharactersAtStart ("\"");
+            values[symbol] = value.initialSectionContainingOnly ("0123456789.-+eE").getDoubleValue();
+        }
+        return values;
+    }
+
+    std::optional<EditorOnScreen> waitForEditor (const std::function<bool (const EditorOnScreen&)>& condition, int timeoutMs = 15000)
+    {
+        const auto screen = XDesktop::waitForScreen (
+            [&] (const juce::Image& s) {
+                const auto origin = EditorOnScreen::find (s);
+                return origin.has_value() && condition (EditorOnScreen (s, *origin));
+            },
+            timeoutMs);
+        if (const auto origin = EditorOnScreen::find (screen))
+            return EditorOnScreen (screen, *origin);
+        return {};
+    }
+
+    /** jalv's File > Save: the menu by a click on the menu bar above the editor, the folder typed
+        into the dialog's name field. */
+    bool saveState (const EditorOnScreen& editor, const juce::File& folder)
+    {
+        XDesktop::click (editor.toScreen (18, -12));
+        XDesktop::run ({ "xdotool", "sleep", "0.3", "key", "Down", "sleep", "0.1", "key", "Return" });
+
+        const auto dialog = XDesktop::waitForWindow ("Save State", 5000);
+        if (dialog.isEmpty())
+            return false;
+
+        XDesktop::run ({ "xdotool", "windowfocus", "--sync", dialog, "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "5",
+                         folder.getFullPathName() });
+        XDesktop::run ({ "xdotool", "sleep", "0.3", "key", "Return" });
+
+        const auto stateFile = folder.getChildFile ("state.ttl");
+        for (int i = 0; i < 100 && ! stateFile.existsAsFile(); ++i)
+            juce::Thread::sleep (50);
+        juce::Thread::sleep (200); // written whole before it is read
+        return stateFile.existsAsFile();
+    }
+}
+
+TEST (JalvWindow, clicksAndADragInTheEditorReachTheHostsPortsAndComeBackFromItsState)
+{
+    juce::String missing;
+    if (toolsMissing (missing))
+        GTEST_SKIP() << "missing " << missing;
+
+    JackServer server;
+    ASSERT_TRUE (server.jack.isRunning()) << "the JACK server did not start";
+
+    const juce::TemporaryFile work;
+    ASSERT_TRUE (work.getFile().createDirectory());
+    const auto stateFolder = work.getFile().getChildFile ("edited");
+
+    {
+        // Without -g jalv embeds the plug-in's own user interface.
+        LaunchedApp jalv ({ "jalv.gtk3", VEXO_LV2_URI });
+
+        const auto opened = waitForEditor ([] (const EditorOnScreen& e) { return e.presetTextColumns().getLength() > 20; });
+        ASSERT_TRUE (opened.has_value()) << "no 480 x 270 editor on the screen";
+        XDesktop::save (opened->getScreen(), "jalv-lv2-editor");
+
+        // Exactly 480 × 270: the background stops one pixel past each edge.
+        EXPECT_NE (opened->pixel (EditorOnScreen::width, 100), juce::Colour (0xFF070707));
+        EXPECT_NE (opened->pixel (100, EditorOnScreen::height), juce::Colour (0xFF070707));
+        EXPECT_EQ (opened->selectedCell (fieldCells, fieldRow), 0);
+        EXPECT_FALSE (opened->knobArcLitAt (0.1f)) << "the knob at 0 shows no arc";
+
+        XDesktop::click (opened->toScreen (cellCentre (fieldCells, 2, fieldRow).x, fieldRow));
+        XDesktop::click (opened->toScreen (cellCentre (rangeCells, 3, rangeRow).x, rangeRow));
+        XDesktop::click (opened->toScreen (cellCentre (modeCells, 1, modeRow).x, modeRow));
+        // 150 pixels up from 0: half the knob's travel.
+        XDesktop::dragUp (opened->toScreen (knobCentre.x, knobCentre.y + 40), 150);
+
+        const auto edited = waitForEditor ([] (const EditorOnScreen& e) {
+            return e.selectedCell (fieldCells, fieldRow) == 2 && e.selectedCell (rangeCells, rangeRow) == 3
+                   && e.selectedCell (modeCells, modeRow) == 1 && e.knobArcLitAt (0.4f);
+        });
+        ASSERT_TRUE (edited.has_value());
+        XDesktop::save (edited->crop(), "jalv-lv2-editor-edited");
+
+        ASSERT_TRUE (saveState (*edited, stateFolder)) << "jalv saved no state";
+    }
+
+    // The ports as jalv holds them: what the plug-in runs on and the project keeps.
+    const auto saved = savedPortValues (stateFolder.getChildFile ("state.ttl"));
+    ASSERT_TRUE (saved.count ("amount") && saved.count ("field") && saved.count ("range") && saved.count ("mode"))
+        << stateFolder.getChildFile ("state.ttl").loadFileAsString();
+    EXPECT_NEAR (saved.at ("amount"), 0.5, 0.1);
+    EXPECT_EQ (saved.at ("mode"), 1.0);
+    EXPECT_EQ (saved.at ("field"), 2.0);
+    EXPECT_EQ (saved.at ("range"), 3.0);
+    EXPECT_EQ (saved.count ("preset") ? saved.at ("preset") : -1.0, 0.0);
+
+    // jalv started on that state hands the values to the editor as port events.
+    LaunchedApp restored ({ "jalv.gtk3", "-l", stateFolder.getFullPathName(), VEXO_LV2_URI });
+    const auto shown = waitForEditor ([] (const EditorOnScreen& e) {
+        return e.selectedCell (fieldCells, fieldRow) == 2 && e.selectedCell (rangeCells, rangeRow) == 3
+               && e.selectedCell (modeCells, modeRow) == 1 && e.knobArcLitAt (0.4f);
+    });
+    ASSERT_TRUE (shown.has_value()) << "the restored values are not in the editor";
+    XDesktop::save (shown->crop(), "jalv-lv2-editor-restored");
 }

@@ -1,0 +1,24 @@
+// vexo-lv2-ui-turtle OUTDIR URI
+// Writes the UI's ui.ttl into the bundle folder OUTDIR (a build step).
+
+#include "Lv2UiTurtle.h"
+
+#include <iostream>
+
+int main (int argc, char* argv[])
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: vexo-lv2-ui-turtle OUTDIR URI\n";
+        return 1;
+    }
+
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const auto text = Lv2UiTurtle::ui (juce::String (juce::CharPointer_UTF8 (argv[2])));
+    const auto file = folder.getChildFile ("ui.ttl");
+
+    // Written only when the text changes, so hosts and later build steps see a stable file.
+    if (file.existsAsFile() && file.loadFileAsString() == text)
+        return 0;
+    return folder.createDirectory() && file.replaceWithText (text, false, false, "\n") ? 0 : 1;
+}
