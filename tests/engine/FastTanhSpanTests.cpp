@@ -73,4 +73,4 @@ TEST_P (FastTanhSpanPaths, MatchTheLanesBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryPath, FastTanhSpanPaths, ::testing::Values (SimdPath::portable, SimdPath::avx2),
-                          [] (const auto& info) { return std::string (info.param == SimdPath::avx2 ? "Avx2" : "Portable"); });
+                          [] (const ::testing::TestParamInfo<SimdPath>& each) { return std::string (each.param == SimdPath::avx2 ? "Avx2" : "Portable"); });
