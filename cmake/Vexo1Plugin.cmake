@@ -17,7 +17,7 @@ juce_add_plugin(Vexo1
     LV2URI "${VEXO_LV2_URI}"
     AU_EXPORT_PREFIX "${VEXO_AU_EXPORT_PREFIX}"
     FORMATS ${VEXO_FORMATS}
-    NEEDS_CURL TRUE
+    NEEDS_CURL ${VEXO_UPDATE_CHECK}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -32,7 +32,10 @@ target_compile_definitions(Vexo1
         # Debian's JUCE replaces the LV2 URI with the product name unless this is defined.
         JucePlugin_LV2URI="${VEXO_LV2_URI}"
         JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=1
+        # Without the update check nothing downloads: the build links no HTTP library.
+        JUCE_USE_CURL=$<BOOL:${VEXO_UPDATE_CHECK}>
+        # The Standalone speaks JACK beside ALSA (libjack is opened at run time when present).
+        JUCE_JACK=1
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
@@ -60,6 +63,9 @@ target_link_libraries(Vexo1
         juce::juce_gui_extra
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
+
+# The LV2 bundle's folder, for the install and the package.
+set(VEXO_LV2_BUNDLE_DIR "$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
 
 # Where the built bundles land, for the scripts: build/bundles.env, one NAME=path line each.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/bundles.env CONTENT

@@ -16,8 +16,12 @@ set(VEXO_BUNDLE_ID         "audio.kelmar.vexo1")
 set(VEXO_AU_EXPORT_PREFIX  "Vexo1AU")
 # The update service: the manifest lives under this root, and download addresses may only lead
 # to these hosts, over HTTPS.
-set(VEXO_UPDATE_SITE_ROOT  "https://kelmar.audio")
+# A test tree may aim it at a server of its own (-DVEXO_UPDATE_SITE_ROOT=http://127.0.0.1:PORT).
+set(VEXO_UPDATE_SITE_ROOT  "https://kelmar.audio" CACHE STRING "Root of the update service")
 set(VEXO_DOWNLOAD_HOSTS    "kelmar.audio" "www.kelmar.audio")
+# For packagers: OFF leaves the update check and its network code out of the build, so nothing
+# contacts the network on its own and the hub shows Settings and About only.
+option(VEXO_UPDATE_CHECK "Compile in the update check against VEXO_UPDATE_SITE_ROOT" ON)
 
 if(VEXO_VERSION_SUFFIX)
     set(VEXO_VERSION_TEXT "${VEXO_VERSION} ${VEXO_VERSION_SUFFIX}")

@@ -13,6 +13,8 @@ PACKAGES=(
     ca-certificates
     libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev
+    # JACK in the Standalone (headers; the library is opened at run time)
+    libjack-jackd2-dev
     # fonts embedded in the editor
     fonts-jetbrains-mono
     # tests and benchmarks
@@ -22,6 +24,8 @@ PACKAGES=(
     # an LV2 host outside JUCE for the bundle tests: jalv, with a JACK server of its own
     jalv jackd2
     sox time openssl
+    # the Debian package (dpkg-shlibdeps) and the checks of what it installs
+    dpkg-dev desktop-file-utils man-db
 )
 
 missing=()
