@@ -20,8 +20,9 @@ deb="$(ls "$out"/vexo1_"$version"_*.deb 2>/dev/null | head -n 1)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 # From dpkg-shlibdeps (libraries the binaries link) and the ones the framework opens itself.
+names="$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')"
 for lib in libc6 libstdc++6 libasound2 libfreetype6 libx11-6 libxext6 libxrandr2; do
-    grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
+    grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib"
 done
 # Versioned, as dpkg-shlibdeps writes them.
 grep -qE "libc6 \\(>= [0-9.]+\\)" <<<"$depends" || fail "libc6 has no version: not from dpkg-shlibdeps"
