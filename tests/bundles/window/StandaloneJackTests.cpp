@@ -21,13 +21,16 @@
 namespace
 {
     constexpr int sampleRate = 48000;
+    constexpr int period = 512;
     constexpr size_t recordFrames = 3 * sampleRate;
-    /** Routing delays looked for: up to a few of the server's 256-frame periods. */
-    constexpr size_t maxDelay = 8 * 256;
+    /** Routing delays looked for: up to a few of the server's periods. */
+    constexpr size_t maxDelay = 8 * period;
 
     bool haveTool (const char* tool) { return XDesktop::run ({ "sh", "-c", juce::String ("command -v ") + tool }).getSize() > 0; }
 
-    /** A JACK server with the dummy driver, under a name of its own that the whole process uses. */
+    /** A JACK server with the dummy driver, under a name of its own that the whole process uses.
+        Synchronous (-S), with a long client time-out: each cycle waits for every client to
+        finish, so a client that a busy machine delays is read late rather than half-written. */
     struct DummyJackServer
     {
         DummyJackServer()
@@ -36,8 +39,8 @@ namespace
             setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
             setenv ("JACK_NO_START_SERVER", "1", 1);
             setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            jackd = std::make_unique<LaunchedApp> (juce::StringArray { "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r",
-                                                                       juce::String (sampleRate), "-p", "256" });
+            jackd = std::make_unique<LaunchedApp> (juce::StringArray { "jackd", "-n", name, "--no-realtime", "-S", "-t", "10000", "-d",
+                                                                       "dummy", "-r", juce::String (sampleRate), "-p", juce::String (period) });
             XDesktop::run ({ "jack_wait", "-w", "-t", "10" }, 12000);
         }
 
@@ -193,13 +196,18 @@ TEST (StandaloneJack, atAmountOneFromItsSavedSettingsTheOutputStaysUnderTheCeili
         const auto& got = session.probe->recorded (c);
         float peak = 0.0f;
         double energy = 0.0;
-        for (const float x : got)
+        size_t over = 0, firstOver = 0;
+        for (size_t k = 0; k < got.size(); ++k)
         {
+            const float x = got[k];
             peak = std::max (peak, std::abs (x));
             energy += (double) x * x;
+            if (std::abs (x) > ceiling && over++ == 0)
+                firstOver = k;
         }
         const auto rms = std::sqrt (energy / (double) got.size());
-        EXPECT_LE (peak, ceiling) << "channel " << c;
+        EXPECT_LE (peak, ceiling) << "channel " << c << ": " << over << " samples over the ceiling, the first at frame " << firstOver
+                                  << " of " << got.size();
         EXPECT_GT (rms, 0.05) << "channel " << c << ": the effect's output is (nearly) silent";
         EXPECT_FALSE (session.routingDelay (c).has_value()) << "channel " << c << ": at amount 1 the signal came back unchanged";
     }
