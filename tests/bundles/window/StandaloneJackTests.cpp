@@ -44,6 +44,12 @@ namespace
             XDesktop::run ({ "jack_wait", "-w", "-t", "10" }, 12000);
         }
 
+        // A server that has to be killed leaves its name in JACK's registry of servers, which
+        // holds only eight: it is stopped while its clients are still there, so that it tells
+        // them and leaves cleanly (a client that vanishes mid-cycle holds up a synchronous server).
+        ~DummyJackServer() { stop(); }
+        bool stop() { return jackd->stop (15000); }
+
         bool isRunning() const { return jackd->isRunning(); }
 
         juce::String name;
@@ -75,11 +81,14 @@ namespace
         return blob;
     }
 
-    /** The Standalone running on the server with the test's client wired around it. */
+    /** The Standalone running on a server of its own with the test's client wired around it. */
     struct Session
     {
         explicit Session (float amplitude, const std::function<void (const juce::File&)>& prepareHome = {})
         {
+            if (! server.isRunning())
+                return;
+
             home.createDirectory();
             if (prepareHome)
                 prepareHome (home);
@@ -89,11 +98,20 @@ namespace
             probe = std::make_unique<JackProbe> ("vexo-test-probe", amplitude, recordFrames);
         }
 
-        ~Session() { home.deleteRecursively(); }
+        ~Session()
+        {
+            // Our client first, then the server, which the Standalone outlives.
+            probe.reset();
+            server.stop();
+            app.reset();
+            home.deleteRecursively();
+        }
 
         /** Finds the Standalone's ports by name, wires them and records. */
         ::testing::AssertionResult record()
         {
+            if (! server.isRunning())
+                return ::testing::AssertionFailure() << "the JACK server did not start";
             if (! probe->isOpen())
                 return ::testing::AssertionFailure() << "the test's client cannot reach the server";
             for (auto* port : { "Vexo1:in_1", "Vexo1:in_2", "Vexo1:out_1", "Vexo1:out_2" })
@@ -127,25 +145,27 @@ namespace
             return std::nullopt;
         }
 
+        DummyJackServer server;
         juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-jack-home", "", false) };
         std::unique_ptr<LaunchedApp> app;
         std::unique_ptr<JackProbe> probe;
         size_t armedAt = 0;
     };
 
-    void skipWithoutJack()
+    /** The JACK tool missing on this machine, if any. */
+    juce::String missingJackTool()
     {
         for (auto* tool : { "jackd", "jack_wait" })
             if (! haveTool (tool))
-                GTEST_SKIP() << "missing " << tool;
+                return tool;
+        return {};
     }
 }
 
 TEST (StandaloneJack, onItsFirstStartItChoosesTheRunningServerAndPassesAmountZeroBitForBit)
 {
-    skipWithoutJack();
-    DummyJackServer server;
-    ASSERT_TRUE (server.isRunning()) << "the JACK server did not start";
+    if (const auto missing = missingJackTool(); missing.isNotEmpty())
+        GTEST_SKIP() << "missing " << missing;
 
     // No settings at all: the first start finds the server and takes JACK, with the input open.
     Session session (0.5f);
@@ -176,9 +196,8 @@ TEST (StandaloneJack, onItsFirstStartItChoosesTheRunningServerAndPassesAmountZer
 
 TEST (StandaloneJack, atAmountOneFromItsSavedSettingsTheOutputStaysUnderTheCeiling)
 {
-    skipWithoutJack();
-    DummyJackServer server;
-    ASSERT_TRUE (server.isRunning()) << "the JACK server did not start";
+    if (const auto missing = missingJackTool(); missing.isNotEmpty())
+        GTEST_SKIP() << "missing " << missing;
 
     juce::TemporaryFile scratch;
     scratch.getFile().createDirectory();
