@@ -24,8 +24,9 @@ PACKAGES=(
     # an LV2 host outside JUCE for the bundle tests: jalv, with a JACK server of its own
     jalv jackd2
     sox time openssl
-    # the Debian package (dpkg-shlibdeps) and the checks of what it installs
-    dpkg-dev desktop-file-utils man-db
+    # the Debian package (dpkg-shlibdeps, and file, which CPack needs for it) and the checks of
+    # what it installs
+    dpkg-dev file desktop-file-utils man-db
 )
 
 missing=()
