@@ -23,6 +23,11 @@ sanitized () # tree "targets" "ctest-arguments" cmake-arguments...
 
 sanitized tsan "vexo_concurrency_tests" "-L concurrency" -DVEXO_SANITIZE=thread
 
+# The packagers' build without the update check, its service aimed at a port the switch tests
+# listen on: no update-check code in the binaries, and no request while the editor is open.
+sanitized noupdate "Vexo1_Standalone Vexo1_VST3 Vexo1_LV2 vexo_hub_tests" "-R UpdateCheckSwitch|update_check_in_binaries" \
+    -DVEXO_UPDATE_CHECK=OFF -DVEXO_UPDATE_SITE_ROOT=http://127.0.0.1:47823
+
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite but the checks of the
 # built bundles (a sanitized plug-in cannot be linked as a self-contained shared object), built
 # with clang so the same tree also holds the libFuzzer targets, which run for a bounded time.
