@@ -110,6 +110,7 @@ target_link_libraries(Vexo1
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+
 # Where the built bundles land, for the scripts: build/bundles.env, one NAME=path line each.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/bundles.env CONTENT
 "VEXO_VST3=$<GENEX_EVAL:$<TARGET_PROPERTY:Vexo1_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>

@@ -22,9 +22,14 @@ namespace
     }
 }
 
-EditorComponent::EditorComponent (VexoAudioProcessor& p) : EditorComponent (p, UpdateChecker::Config::fromBuildSettings()) {}
+#if VEXO_UPDATE_CHECK
+EditorComponent::EditorComponent (VexoAudioProcessor& p) : EditorComponent (p, UpdateChecker::Config::fromBuildSettings())
+{}
 
 EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config updateCheckConfig)
+#else
+EditorComponent::EditorComponent (VexoAudioProcessor& p)
+#endif
     : juce::AudioProcessorEditor (p),
       processor (p),
       modeSelector (p.getValueTreeState()),
@@ -36,8 +41,11 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config u
       hoverController (hoverPanel, *this),
       editorGone (std::make_shared<std::atomic<bool>> (false)),
       history (p.getValueTreeState()),
-      hub (hubModal),
+      hub (hubModal)
+#if VEXO_UPDATE_CHECK
+      ,
       updateChecker (std::move (updateCheckConfig), editorGone)
+#endif
 {
     setLookAndFeel (&lookAndFeel);
     setSize (editorWidth, editorHeight);
@@ -112,12 +120,14 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config u
         setTooltipsEnabled (on);
         SettingsFile::writeTooltipsEnabled (on);
     };
-    hub.openDownload = [this] (const juce::String&) { updateChecker.openDownload(); };
     setTooltipsEnabled (SettingsFile::readTooltipsEnabled());
 
+#if VEXO_UPDATE_CHECK
+    hub.openDownload = [this] (const juce::String&) { updateChecker.openDownload(); };
     updateChecker.isOwnerShowing = [this] { return isShowing(); };
     updateChecker.onStateChanged = [this] { updateCheckChanged(); };
     header.setUpdateAvailable (updateChecker.isUpdateAvailable());
+#endif
 
     startTimer (2000);
 }
@@ -221,8 +231,10 @@ void EditorComponent::updateHistoryButtons()
 void EditorComponent::showPluginHub (int page)
 {
     amountKnob.finishWheelEdit();
+#if VEXO_UPDATE_CHECK
     hub.state.updateAvailable = updateChecker.isUpdateAvailable();
     hub.state.updateDownloadUrl = updateChecker.getDownloadUrl();
+#endif
     hub.state.tooltipsEnabled = tooltipsEnabled;
     hub.showPluginHub (page);
 }
@@ -234,6 +246,7 @@ void EditorComponent::setTooltipsEnabled (bool enabled)
     hoverController.setTooltipsEnabled (enabled);
 }
 
+#if VEXO_UPDATE_CHECK
 void EditorComponent::updateCheckChanged()
 {
     // Every finished attempt lands here, failures included (every 5 ... 300 s without a
@@ -249,6 +262,7 @@ void EditorComponent::updateCheckChanged()
     if (tabsChange)
         hub.refreshPluginHub();
 }
+#endif
 
 //==============================================================================
 bool EditorComponent::keyPressed (const juce::KeyPress& key)
@@ -301,17 +315,21 @@ void EditorComponent::handleAsyncUpdate()
 void EditorComponent::timerCallback()
 {
     checkStateRestore();
+#if VEXO_UPDATE_CHECK
     if (isShowing())
         updateChecker.checkForPluginUpdateAvailability();
+#endif
 }
 
 void EditorComponent::visibilityChanged()
 {
+#if VEXO_UPDATE_CHECK
     if (! isShowing())
         return;
 
     updateChecker.checkNow();
     updateChecker.checkForPluginUpdateAvailability();
+#endif
 }
 
 //==============================================================================

@@ -10,10 +10,13 @@
 #include "ModeSelector.h"
 #include "PluginHeader.h"
 #include "PresetSelector.h"
+#include "ProductInfo.h"
 #include "gui/CustomLookAndFeel.h"
 #include "hub/EmbeddedModal.h"
 #include "hub/PluginHub.h"
+#if VEXO_UPDATE_CHECK
 #include "hub/UpdateChecker.h"
+#endif
 
 #include <atomic>
 #include <memory>
@@ -35,9 +38,11 @@ public:
 
     explicit EditorComponent (VexoAudioProcessor&);
 
+#if VEXO_UPDATE_CHECK
     /** The same editor with its update check aimed elsewhere (another manifest, clock or
         version); the plain constructor uses the build settings. */
     EditorComponent (VexoAudioProcessor&, UpdateChecker::Config updateCheckConfig);
+#endif
     ~EditorComponent() override;
 
     /** Pushes the current mode, preset, field and range into the controls. */
@@ -74,7 +79,9 @@ private:
     void checkStateRestore();
     void updateHistoryButtons();
     void setTooltipsEnabled (bool enabled);
+#if VEXO_UPDATE_CHECK
     void updateCheckChanged();
+#endif
 
     VexoAudioProcessor& processor;
     CustomLookAndFeel lookAndFeel;
@@ -92,7 +99,9 @@ private:
 
     EditHistory history;
     PluginHub hub;
+#if VEXO_UPDATE_CHECK
     UpdateChecker updateChecker;
+#endif
 
     bool tooltipsEnabled = true;
     std::atomic<bool> parametersDirty { false };

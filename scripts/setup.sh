@@ -13,6 +13,8 @@ PACKAGES=(
     ca-certificates
     libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev
+    # JACK in the Standalone (headers; the library is opened at run time)
+    libjack-jackd2-dev
     # fonts embedded in the editor
     fonts-jetbrains-mono
     # tests and benchmarks
@@ -24,6 +26,9 @@ PACKAGES=(
     sox time openssl
     # the renderer's loudness report (ITU-R BS.1770 meter)
     libebur128-dev
+    # the Debian package (dpkg-shlibdeps, and file, which CPack needs for it) and the checks of
+    # what it installs
+    dpkg-dev file desktop-file-utils man-db
 )
 
 missing=()

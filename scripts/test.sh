@@ -26,6 +26,14 @@ sanitized () # tree "ctest-arguments" cmake-arguments...
 # the renderer's threads).
 sanitized tsan "-L concurrency" -DVEXO_SANITIZE=thread
 
+# The packagers' build without the update check, its service aimed at a port the switch tests
+# listen on: no update-check code in the binaries, and no request while the editor is open. Only
+# what those checks need is built.
+VEXO_BUILD_DIR="$root/build-noupdate" \
+    VEXO_BUILD_TARGETS="Vexo1_Standalone Vexo1_VST3 vexo1_lv2_ui vexo_hub_tests" \
+    "$root/scripts/build.sh" -DVEXO_UPDATE_CHECK=OFF -DVEXO_UPDATE_SITE_ROOT=http://127.0.0.1:47823
+(cd "$root/build-noupdate" && ctest --output-on-failure -R "UpdateCheckSwitch|update_check_in_binaries" --timeout 900)
+
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, built with clang so the
 # same tree also holds the libFuzzer targets, which run for a bounded time. Leaks are not checked
 # outside the fuzzers: the framework keeps process-wide singletons.

@@ -99,15 +99,20 @@ bool LoopbackServer::Connection::pause (int ms)
     return ! stopping.load();
 }
 
-LoopbackServer::LoopbackServer (Handler handlerToUse)
+LoopbackServer::LoopbackServer (Handler handlerToUse, int portToUse)
     : handler (std::move (handlerToUse))
 {
     listener = ::socket (AF_INET, SOCK_STREAM, 0);
 
+    // A fixed port may still hold connections of an earlier run in TIME_WAIT.
+    const int reuse = 1;
+    if (listener >= 0)
+        ::setsockopt (listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof (reuse));
+
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons ((uint16_t) portToUse);
 
     socklen_t length = sizeof (address);
 

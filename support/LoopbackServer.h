@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-/** A tiny HTTP server for tests, on 127.0.0.1 at a port the system picks. Each connection is
+/** A tiny HTTP server for tests, on 127.0.0.1, at a port the system picks unless one is given. Each connection is
     served on its own thread by the handler, after the request head has been read. Everything
     is bounded: reads and writes time out, and the destructor stops and joins every thread. */
 class LoopbackServer
@@ -39,7 +39,8 @@ public:
 
     using Handler = std::function<void (Connection&)>;
 
-    explicit LoopbackServer (Handler handler);
+    /** port 0 lets the system pick one; a fixed port is for an address compiled into the build. */
+    explicit LoopbackServer (Handler handler, int port = 0);
     ~LoopbackServer();
 
     int getPort() const { return port; }

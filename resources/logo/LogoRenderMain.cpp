@@ -2,10 +2,12 @@
 // Runs on the build machine before the resources are compiled, so the repository holds only
 // the drawing, never the pixels.
 //
-//   vexo1-logo-render SOURCE.svg OUTPUT.png SIZE
+//   vexo1-logo-render SOURCE.svg OUTPUT.png SIZE [--icon]
 //
-// The picture fills a SIZE x SIZE square, white on a transparent ground. OUTPUT appears whole
-// or not at all; the exit code is non-zero when nothing was written.
+// The picture fills a SIZE x SIZE square, white on a transparent ground. With --icon it is the
+// desktop's application icon instead: the mark on a rounded square of the editor's background,
+// since a white mark alone would vanish on a light menu. OUTPUT appears whole or not at all;
+// the exit code is non-zero when nothing was written.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +15,10 @@
 
 namespace
 {
-    juce::Image renderSvg (const juce::File& source, int size)
+    /** The editor's window background, behind the mark in the application icon. */
+    const juce::Colour iconBackground { 0xFF070707 };
+
+    juce::Image renderSvg (const juce::File& source, int size, bool asIcon)
     {
         const auto xml = juce::parseXML (source);
         if (xml == nullptr)
@@ -27,8 +32,15 @@ namespace
         juce::Image image (juce::Image::ARGB, size, size, true);
         juce::Graphics g (image);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        drawable->drawWithin (g, juce::Rectangle<float> ((float) size, (float) size),
-                              juce::RectanglePlacement::centred, 1.0f);
+        auto area = juce::Rectangle<float> ((float) size, (float) size);
+        if (asIcon)
+        {
+            // Corners and margin as a share of the size, so every icon size looks alike.
+            g.setColour (iconBackground);
+            g.fillRoundedRectangle (area, (float) size * 0.18f);
+            area = area.reduced ((float) size * 0.14f);
+        }
+        drawable->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
         return image;
     }
 
@@ -46,9 +58,10 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 4)
+    const bool asIcon = argc == 5 && juce::String (argv[4]) == "--icon";
+    if (argc != 4 && ! asIcon)
     {
-        std::cerr << "usage: vexo1-logo-render SOURCE.svg OUTPUT.png SIZE\n";
+        std::cerr << "usage: vexo1-logo-render SOURCE.svg OUTPUT.png SIZE [--icon]\n";
         return 2;
     }
 
@@ -65,7 +78,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const auto image = renderSvg (source, size);
+    const auto image = renderSvg (source, size, asIcon);
     if (! image.isValid())
     {
         std::cerr << "vexo1-logo-render: cannot draw " << source.getFullPathName() << "\n";

@@ -83,7 +83,12 @@ namespace EditorTest
     {
     public:
         Harness() { open (std::make_unique<EditorComponent> (processor)); }
-        explicit Harness (UpdateChecker::Config config) { open (std::make_unique<EditorComponent> (processor, config)); }
+#if VEXO_UPDATE_CHECK
+        explicit Harness (UpdateChecker::Config config)
+        {
+            open (std::make_unique<EditorComponent> (processor, config));
+        }
+#endif
 
         /** For a processor or a settings file set up before the editor opens. */
         explicit Harness (const std::function<void (Harness&)>& before)

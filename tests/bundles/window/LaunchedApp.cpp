@@ -22,17 +22,24 @@ LaunchedApp::LaunchedApp (const juce::StringArray& command)
 
 LaunchedApp::~LaunchedApp()
 {
-    if (process.isRunning())
-    {
-        const int pid = home.getFile().getChildFile (pidFileName).loadFileAsString().trim().getIntValue();
-        if (pid > 0)
-            ::kill (pid, SIGTERM);
-
-        if (! process.waitForProcessToFinish (2000))
-            process.kill();
-    }
-
+    stop (2000);
     home.getFile().deleteRecursively();
+}
+
+bool LaunchedApp::stop (int graceMs)
+{
+    if (! process.isRunning())
+        return true;
+
+    const int pid = home.getFile().getChildFile (pidFileName).loadFileAsString().trim().getIntValue();
+    if (pid > 0)
+        ::kill (pid, SIGTERM);
+
+    if (process.waitForProcessToFinish (graceMs))
+        return true;
+
+    process.kill();
+    return false;
 }
 
 bool LaunchedApp::waitForExit (int timeoutMs)

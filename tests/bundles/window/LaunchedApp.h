@@ -18,6 +18,10 @@ public:
     /** Waits at most timeoutMs for the program to exit by itself. */
     bool waitForExit (int timeoutMs);
 
+    /** Asks a running program to stop (SIGTERM) and kills it if it has not within graceMs;
+        true when it stopped by itself. */
+    bool stop (int graceMs);
+
     const juce::File& getHome() const { return home.getFile(); }
 
 private:

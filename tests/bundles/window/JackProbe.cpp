@@ -1,0 +1,143 @@
+#include "JackProbe.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace
+{
+    /** A well-mixed 32-bit hash (the finaliser of MurmurHash3), so neighbouring frames are unrelated. */
+    uint32_t mix (uint32_t x)
+    {
+        x ^= x >> 16;
+        x *= 0x85EBCA6Bu;
+        x ^= x >> 13;
+        x *= 0xC2B2AE35u;
+        x ^= x >> 16;
+        return x;
+    }
+
+    template <typename Condition>
+    bool pollFor (Condition condition, int timeoutMs)
+    {
+        for (int waited = 0; waited <= timeoutMs; waited += 50)
+        {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+        return false;
+    }
+}
+
+JackProbe::JackProbe (const std::string& clientName, float amplitudeToUse, size_t recordFrames)
+    : amplitude (amplitudeToUse)
+{
+    for (auto& channel : recording)
+        channel.assign (recordFrames, 0.0f);
+
+    jack_status_t status {};
+    client = jack_client_open (clientName.c_str(), JackNoStartServer, &status);
+    if (client == nullptr)
+        return;
+
+    const char* outNames[] = { "out_l", "out_r" };
+    const char* inNames[] = { "in_l", "in_r" };
+    for (int c = 0; c < 2; ++c)
+    {
+        outputs[c] = jack_port_register (client, outNames[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        inputs[c] = jack_port_register (client, inNames[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    }
+
+    if (jack_set_process_callback (client, process, this) != 0 || jack_activate (client) != 0)
+    {
+        jack_client_close (client);
+        client = nullptr;
+    }
+}
+
+JackProbe::~JackProbe()
+{
+    if (client != nullptr)
+    {
+        jack_deactivate (client);
+        jack_client_close (client);
+    }
+}
+
+float JackProbe::signal (int channel, size_t frame) const
+{
+    const auto bits = mix ((uint32_t) frame * 2u + (uint32_t) channel + 0x9E3779B9u);
+    // 24 bits of the hash: every value is exact in a float.
+    return amplitude * ((float) (bits >> 8) / 8388608.0f - 1.0f);
+}
+
+int JackProbe::process (jack_nframes_t frames, void* self)
+{
+    auto& probe = *static_cast<JackProbe*> (self);
+    const size_t start = probe.framesDone.load (std::memory_order_relaxed);
+    const size_t from = probe.armedAt.load (std::memory_order_acquire);
+    const size_t capacity = probe.recording[0].size();
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* out = static_cast<float*> (jack_port_get_buffer (probe.outputs[c], frames));
+        const auto* in = static_cast<const float*> (jack_port_get_buffer (probe.inputs[c], frames));
+        for (jack_nframes_t i = 0; i < frames; ++i)
+        {
+            out[i] = probe.signal (c, start + i);
+            const size_t frame = start + i;
+            if (frame >= from && frame - from < capacity)
+                probe.recording[(size_t) c][frame - from] = in[i];
+        }
+    }
+
+    probe.framesDone.store (start + frames, std::memory_order_release);
+    return 0;
+}
+
+bool JackProbe::waitForPort (const std::string& name, int timeoutMs) const
+{
+    return client != nullptr && pollFor ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeoutMs);
+}
+
+bool JackProbe::feed (int channel, const std::string& destination)
+{
+    auto* port = jack_port_by_name (client, destination.c_str());
+    if (port == nullptr)
+        return false;
+
+    // The framework joins the Standalone's inputs to the system's capture ports: only our
+    // signal may reach them.
+    if (const char** others = jack_port_get_all_connections (client, port))
+    {
+        for (auto** other = others; *other != nullptr; ++other)
+            jack_disconnect (client, *other, destination.c_str());
+        jack_free (others);
+    }
+    return jack_connect (client, jack_port_name (outputs[channel]), destination.c_str()) == 0;
+}
+
+bool JackProbe::recordFrom (const std::string& source, int channel)
+{
+    return jack_connect (client, source.c_str(), jack_port_name (inputs[channel])) == 0;
+}
+
+size_t JackProbe::arm()
+{
+    // A cycle or two ahead of the one running now, so no cycle records half.
+    const size_t from = framesDone.load (std::memory_order_acquire) + 4096;
+    armedAt.store (from, std::memory_order_release);
+    return from;
+}
+
+bool JackProbe::waitForRecording (int timeoutMs) const
+{
+    return pollFor ([this] {
+        const size_t from = armedAt.load (std::memory_order_acquire);
+        return from != SIZE_MAX && framesDone.load (std::memory_order_acquire) >= from + recording[0].size();
+    },
+                    timeoutMs);
+}
+
+jack_nframes_t JackProbe::getSampleRate() const { return client != nullptr ? jack_get_sample_rate (client) : 0; }

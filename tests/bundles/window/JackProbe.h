@@ -1,0 +1,56 @@
+#pragma once
+
+// The JACK tests' own client: plays a known stereo signal from two output ports and records two
+// input ports, frame for frame on the same clock, so that what a client between them did to the
+// signal can be read off sample by sample. The signal is a function of the frame number alone
+// (no table), and the recording is allocated before the client starts: the process callback
+// allocates nothing and takes no lock.
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class JackProbe
+{
+public:
+    /** Opens a client on the server JACK_DEFAULT_SERVER names; records at most recordFrames. */
+    JackProbe (const std::string& clientName, float amplitude, size_t recordFrames);
+    ~JackProbe();
+
+    bool isOpen() const { return client != nullptr; }
+
+    /** The played signal at a frame, for channel 0 or 1: uniform in [-amplitude, amplitude). */
+    float signal (int channel, size_t frame) const;
+
+    /** Polls (every 50 ms, at most timeoutMs) until a port of this name exists. */
+    bool waitForPort (const std::string& name, int timeoutMs) const;
+
+    /** Our output channel into another client's input, and its output into our input channel;
+        connections other clients made to its inputs are taken away first. */
+    bool feed (int channel, const std::string& destination);
+    bool recordFrom (const std::string& source, int channel);
+
+    /** Starts the recording at the next cycle; returns the frame number it starts at. */
+    size_t arm();
+
+    /** Waits until the recording is full. */
+    bool waitForRecording (int timeoutMs) const;
+
+    /** What came back, from the frame arm() returned on. */
+    const std::vector<float>& recorded (int channel) const { return recording[(size_t) channel]; }
+    jack_nframes_t getSampleRate() const;
+
+private:
+    static int process (jack_nframes_t frames, void* self);
+
+    jack_client_t* client = nullptr;
+    jack_port_t* outputs[2] {};
+    jack_port_t* inputs[2] {};
+    float amplitude;
+    std::vector<float> recording[2];
+    std::atomic<size_t> framesDone { 0 };
+    std::atomic<size_t> armedAt { SIZE_MAX };
+};
