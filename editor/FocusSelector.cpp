@@ -7,6 +7,7 @@ namespace
         SegmentedSelector::PointerRules rules;
         rules.hoverWhileDisabled = true;
         rules.pressSurvivesLeaving = true;
+        rules.listsEmptyCells = true;
         return rules;
     }
 }

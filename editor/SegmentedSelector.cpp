@@ -156,6 +156,6 @@ void SegmentedSelector::collectDebugRects (juce::Array<juce::Rectangle<int>>& re
         rects.add (titleBounds);
 
     for (int i = 0; i < numCells(); ++i)
-        if (const auto cell = getCellBounds (i); ! cell.isEmpty())
+        if (const auto cell = getCellBounds (i); rules.listsEmptyCells || ! cell.isEmpty())
             rects.add (cell);
 }

@@ -27,6 +27,8 @@ public:
         /** The tooltip of the cell under the pointer, cleared on leaving. When empty, the
             control keeps the tooltip it was given. */
         std::function<juce::String (int cell)> cellTooltip;
+        /** The debug overlay lists every cell, also one squeezed to no area. */
+        bool listsEmptyCells = false;
     };
 
     SegmentedSelector (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,

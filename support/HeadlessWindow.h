@@ -27,19 +27,22 @@ namespace HeadlessTest
         return true;
     }
 
-    /** Dispatches what is queued now, one message at a time, and says how many there were (at
-        most a thousand): a marker posted behind them tells when they are done. */
+    /** Runs the message loop until everything queued before the call has been dispatched, and
+        says how many passes of the loop that took (at most a thousand). The platform's queue
+        hands over every waiting message in one pass, so a marker posted behind them tells when
+        they are done. */
     inline int dispatchQueued()
     {
         auto markerReached = std::make_shared<bool> (false);
         juce::MessageManager::callAsync ([markerReached] { *markerReached = true; });
-        int steps = 0;
-        while (! *markerReached && steps < 1000)
+        int passes = 0;
+        while (! *markerReached && passes < 1000)
         {
+            // A time of 0 makes one pass over what is waiting, or sleeps a millisecond.
             juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-            ++steps;
+            ++passes;
         }
-        return steps - 1;
+        return passes;
     }
 
     /** Runs the message loop (timers, asynchronous updates) for this long. */

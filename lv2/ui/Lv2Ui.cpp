@@ -1,6 +1,6 @@
 #include "Lv2Ui.h"
 
-#include "processor/PluginProcessor.h"
+#include "editor/VexoPlugin.h"
 
 #include <lv2/atom/atom.h>
 
@@ -68,7 +68,7 @@ void Lv2Ui::open (void* parentWindow, float scale)
 {
     // The model: the processor's parameters, state rules and the editor's binding, never
     // prepared and never processing. The sound is the DSP's, which it reaches by ports alone.
-    model = std::make_unique<VexoAudioProcessor>();
+    model = std::make_unique<VexoPlugin>();
 
     bridge = std::make_unique<PortBridge> (
         *model,
