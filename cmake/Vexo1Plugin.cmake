@@ -88,6 +88,24 @@ target_link_libraries(vexo_framework_core
         juce::juce_recommended_config_flags)
 vexo_export_juce_usage(vexo_framework_core vexo_juce_core)
 
+# The same modules for the headless LV2 plug-in, built a second time without the network code: a
+# DSP binary that a pedalboard or an embedded host loads should link no HTTP library (the GUI
+# binaries need it for the update check). Code on the levels without a GUI compiles against
+# vexo_juce_core_headers and is linked with whichever of the two its binary takes.
+set(VEXO_HEADLESS_DEFINITIONS ${VEXO_FRAMEWORK_DEFINITIONS})
+list(FILTER VEXO_HEADLESS_DEFINITIONS EXCLUDE REGEX "^JUCE_USE_CURL=")
+add_library(vexo_framework_headless STATIC ${VEXO_FRAMEWORK_CORE_SOURCES})
+target_compile_definitions(vexo_framework_headless PUBLIC ${VEXO_HEADLESS_DEFINITIONS} JUCE_USE_CURL=0)
+target_link_libraries(vexo_framework_headless
+    PRIVATE
+        juce::juce_data_structures
+        juce::juce_recommended_config_flags)
+vexo_export_juce_usage(vexo_framework_headless vexo_juce_headless)
+
+add_library(vexo_juce_core_headers INTERFACE)
+target_include_directories(vexo_juce_core_headers INTERFACE $<TARGET_PROPERTY:vexo_framework_core,INCLUDE_DIRECTORIES>)
+target_compile_definitions(vexo_juce_core_headers INTERFACE $<TARGET_PROPERTY:vexo_framework_core,COMPILE_DEFINITIONS>)
+
 add_library(vexo_framework STATIC)
 target_compile_definitions(vexo_framework PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})
 target_link_libraries(vexo_framework
