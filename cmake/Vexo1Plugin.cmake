@@ -104,7 +104,9 @@ vexo_export_juce_usage(vexo_framework_headless vexo_juce_headless)
 
 add_library(vexo_juce_core_headers INTERFACE)
 target_include_directories(vexo_juce_core_headers INTERFACE $<TARGET_PROPERTY:vexo_framework_core,INCLUDE_DIRECTORIES>)
-target_compile_definitions(vexo_juce_core_headers INTERFACE $<TARGET_PROPERTY:vexo_framework_core,COMPILE_DEFINITIONS>)
+# Without the network switch: the binary's own framework build brings it.
+target_compile_definitions(vexo_juce_core_headers INTERFACE
+    $<FILTER:$<TARGET_PROPERTY:vexo_framework_core,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_USE_CURL=>)
 
 add_library(vexo_framework STATIC)
 target_compile_definitions(vexo_framework PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})

@@ -63,22 +63,22 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
     presetSelector.onPrevious = [this] { stepPreset (-1); };
     presetSelector.onNext = [this] { stepPreset (1); };
 
-    for (auto* button : { &defaultButton, &undoButton, &redoButton })
+    for (auto* button : { &initButton, &undoButton, &redoButton })
     {
         styleTextButton (*button);
         addAndMakeVisible (*button);
     }
-    defaultButton.setButtonText ("Init");
+    initButton.setButtonText ("Init");
     undoButton.setButtonText ("Undo");
     redoButton.setButtonText ("Redo");
     CustomLookAndFeel::setButtonIcon (undoButton, "undo-2", true, true);
     CustomLookAndFeel::setButtonIcon (redoButton, "redo-2", true, true);
     undoButton.setTitle ("Undo");
     redoButton.setTitle ("Redo");
-    defaultButton.setTooltip ("Load the Default preset.");
+    initButton.setTooltip ("Load the Default preset.");
     undoButton.setTooltip ("Undo the last edit.");
     redoButton.setTooltip ("Redo the last edit.");
-    defaultButton.onClick = [this] { applyInit(); };
+    initButton.onClick = [this] { applyInit(); };
     undoButton.onClick = [this] { undo(); };
     redoButton.onClick = [this] { redo(); };
 
@@ -177,8 +177,8 @@ void EditorComponent::syncFromParameters()
         displayedRange = values.range;
     }
 
-    const int suggestedMode = record.mode > 0 ? 1 : 0;
-    presetSelector.setEdited (mode != suggestedMode || values.field != record.field || values.range != record.range);
+    const auto suggested = VexoParameters::getPresetSuggestions (values.preset);
+    presetSelector.setEdited (mode != suggested.mode || values.field != suggested.field || values.range != suggested.range);
 }
 
 void EditorComponent::stepPreset (int delta)
@@ -194,9 +194,9 @@ void EditorComponent::stepPreset (int delta)
 
 void EditorComponent::applyInit()
 {
-    const auto& first = FactoryPresets::getPreset (0);
-    const Snapshot defaults { 0.0f, first.mode > 0 ? 1.0f : 0.0f, 0.0f,
-                              (float) juce::jlimit (0, 2, first.field), (float) juce::jlimit (0, 3, first.range) };
+    // The first preset with what it brings, at amount 0.
+    const auto suggested = VexoParameters::getPresetSuggestions (0);
+    const Snapshot defaults { 0.0f, (float) suggested.mode, 0.0f, (float) suggested.field, (float) suggested.range };
     beginControlEdit();
     history.restoreSnapshot (defaults);
     history.endEdit();
@@ -232,8 +232,7 @@ void EditorComponent::showPluginHub (int page)
 {
     amountKnob.finishWheelEdit();
 #if VEXO_UPDATE_CHECK
-    hub.state.updateAvailable = updateChecker.isUpdateAvailable();
-    hub.state.updateDownloadUrl = updateChecker.getDownloadUrl();
+    copyUpdateStateToHub();
 #endif
     hub.state.tooltipsEnabled = tooltipsEnabled;
     hub.showPluginHub (page);
@@ -256,11 +255,16 @@ void EditorComponent::updateCheckChanged()
     const bool tabsChange = available != hub.state.updateAvailable;
 
     header.setUpdateAvailable (available);
-    hub.state.updateAvailable = available;
-    hub.state.updateDownloadUrl = updateChecker.getDownloadUrl();
+    copyUpdateStateToHub();
 
     if (tabsChange)
         hub.refreshPluginHub();
+}
+
+void EditorComponent::copyUpdateStateToHub()
+{
+    hub.state.updateAvailable = updateChecker.isUpdateAvailable();
+    hub.state.updateDownloadUrl = updateChecker.getDownloadUrl();
 }
 #endif
 
@@ -350,7 +354,7 @@ void EditorComponent::resized()
 {
     header.setBounds (16, 16, 184, 36);
     presetSelector.setBounds (224, 24, 134, 20);
-    defaultButton.setBounds (366, 24, 42, 20);
+    initButton.setBounds (366, 24, 42, 20);
     undoButton.setBounds (412, 24, 20, 20);
     redoButton.setBounds (436, 24, 20, 20);
     modeSelector.setBounds (26, 81, 260, 48);

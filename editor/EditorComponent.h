@@ -81,13 +81,15 @@ private:
     void setTooltipsEnabled (bool enabled);
 #if VEXO_UPDATE_CHECK
     void updateCheckChanged();
+    /** What the hub shows of the check: whether a newer release exists, and its address. */
+    void copyUpdateStateToHub();
 #endif
 
     VexoAudioProcessor& processor;
     CustomLookAndFeel lookAndFeel;
     PluginHeader header;
     PresetSelector presetSelector;
-    juce::TextButton defaultButton, undoButton, redoButton;
+    juce::TextButton initButton, undoButton, redoButton;
     ModeSelector modeSelector;
     FocusSelector fieldSelector, rangeSelector;
     AmountKnob amountKnob;

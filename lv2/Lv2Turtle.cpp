@@ -202,15 +202,16 @@ namespace Lv2Turtle
 
             // What choosing the preset in the editor does: the preset and the mode, field and
             // range it brings; the amount stays where the user has it.
+            const auto suggested = VexoParameters::getPresetSuggestions (i);
             text << "<" << presetUri (s, i) << ">\n"
                  << "\ta pset:Preset ;\n"
                  << "\tlv2:appliesTo <" << s.uri << "> ;\n"
                  << "\trdfs:label " << quoted (p.name) << " ;\n"
                  << "\trdfs:comment " << quoted (p.description) << " ;\n"
                  << "\tlv2:port " << value (VexoParameters::preset, i) << " ,\n"
-                 << "\t\t" << value (VexoParameters::mode, p.mode > 0 ? 1 : 0) << " ,\n"
-                 << "\t\t" << value (VexoParameters::field, juce::jlimit (0, 2, p.field)) << " ,\n"
-                 << "\t\t" << value (VexoParameters::range, juce::jlimit (0, 3, p.range)) << " .\n\n";
+                 << "\t\t" << value (VexoParameters::mode, suggested.mode) << " ,\n"
+                 << "\t\t" << value (VexoParameters::field, suggested.field) << " ,\n"
+                 << "\t\t" << value (VexoParameters::range, suggested.range) << " .\n\n";
         }
 
         return text;

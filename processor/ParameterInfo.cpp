@@ -80,4 +80,11 @@ namespace VexoParameters
 
         return juce::String ((long long) roundHalfToEven (percent)) + "%";
     }
+
+    PresetSuggestions getPresetSuggestions (int presetIndex)
+    {
+        const auto& record = FactoryPresets::getPreset (presetIndex);
+        return { record.mode > 0 ? 1 : 0, juce::jlimit (0, getFieldNames().size() - 1, record.field),
+                 juce::jlimit (0, getRangeNames().size() - 1, record.range) };
+    }
 }

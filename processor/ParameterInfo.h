@@ -44,6 +44,16 @@ namespace VexoParameters
         the range and snapped to it (the amount to its 0.001 grid, a choice to the nearest index). */
     float toLegalValue (const juce::String& id, float value);
 
+    /** What choosing a preset brings: its suggested mode, field and range as choice indices (the
+        factory record's values, limited to the choices). Init, a preset step, the editor's
+        "edited" mark and the LV2 host presets all read it. */
+    struct PresetSuggestions
+    {
+        int mode = 0, field = 0, range = 0;
+    };
+
+    PresetSuggestions getPresetSuggestions (int presetIndex);
+
     /** The same with the range and default taken beforehand: allocates nothing (audio thread). */
     float toLegalValue (const juce::NormalisableRange<float>& range, float defaultValue, float value) noexcept;
 

@@ -16,10 +16,10 @@ namespace VexoParameters
 
     void applyPresetSuggestions (juce::AudioProcessorValueTreeState& state, int presetIndex)
     {
-        const auto& record = FactoryPresets::getPreset (presetIndex);
-        setPlainValue (state, mode, record.mode > 0 ? 1.0f : 0.0f);
-        setPlainValue (state, field, (float) juce::jlimit (0, 2, record.field));
-        setPlainValue (state, range, (float) juce::jlimit (0, 3, record.range));
+        const auto suggested = getPresetSuggestions (presetIndex);
+        setPlainValue (state, mode, (float) suggested.mode);
+        setPlainValue (state, field, (float) suggested.field);
+        setPlainValue (state, range, (float) suggested.range);
     }
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
