@@ -2,6 +2,7 @@
 // is one edit (one undo entry, one host gesture) closed by a pause or by the next action, and
 // Shift turns the knob in steps a tenth as large, dragged or scrolled.
 
+#include "tests/support/GestureCount.h"
 #include "EditorTestSupport.h"
 
 #include "editor/KnobSlider.h"
@@ -11,24 +12,6 @@ namespace P = VexoParameters;
 
 namespace
 {
-    /** The host's view of "amount": how many gestures began, and how deep they are now. */
-    struct GestureCount : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCount() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override
-        {
-            begun += starting ? 1 : 0;
-            depth += starting ? 1 : -1;
-        }
-
-        juce::AudioProcessorParameter& parameter;
-        int begun = 0;
-        int depth = 0;
-    };
-
     /** Wheel notches over the knob as the platform layer reports them: one notch each, 30 ms
         apart, up (positive) or down. */
     void scroll (Harness& h, int notches, bool shift = false)

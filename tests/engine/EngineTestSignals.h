@@ -5,6 +5,7 @@
 #include "engine/VexoEngine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -31,4 +32,18 @@ namespace EngineTestSignals
     }
 
     inline bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+
+    inline uint32_t bitsOf (float f)
+    {
+        uint32_t u;
+        std::memcpy (&u, &f, sizeof (u));
+        return u;
+    }
+
+    inline float fromBits (uint32_t u)
+    {
+        float f;
+        std::memcpy (&f, &u, sizeof (f));
+        return f;
+    }
 }

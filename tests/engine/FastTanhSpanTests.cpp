@@ -1,5 +1,6 @@
 // The saturation pass over a whole run of samples, on every path the machine has.
 
+#include "EngineTestSignals.h"
 #include "engine/FastTanhSpan.h"
 #include "engine/Saturation.h"
 #include "engine/SimdDispatch.h"
@@ -13,22 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-    uint32_t bitsOf (float f)
-    {
-        uint32_t u;
-        std::memcpy (&u, &f, sizeof (u));
-        return u;
-    }
-
-    float fromBits (uint32_t u)
-    {
-        float f;
-        std::memcpy (&f, &u, sizeof (f));
-        return f;
-    }
-}
+using EngineTestSignals::bitsOf;
+using EngineTestSignals::fromBits;
 
 // The saturation pass runs along the interleaved sub-block eight samples at a time, on the AVX2
 // path where the machine has it. Both paths must give every sample exactly the per-lane result,

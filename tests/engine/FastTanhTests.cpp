@@ -1,6 +1,7 @@
 // The per-sample tanh of the saturation against the C library's tanhf, over every input the
 // saturation can hand it: d y with d from 1 to 9 and any finite sample, so any float at all.
 
+#include "EngineTestSignals.h"
 #include "engine/FastTanh.h"
 #include "engine/Saturation.h"
 
@@ -13,22 +14,11 @@
 #include <string>
 #include <vector>
 
+using EngineTestSignals::bitsOf;
+using EngineTestSignals::fromBits;
+
 namespace
 {
-    uint32_t bitsOf (float f)
-    {
-        uint32_t u;
-        std::memcpy (&u, &f, sizeof (u));
-        return u;
-    }
-
-    float fromBits (uint32_t u)
-    {
-        float f;
-        std::memcpy (&f, &u, sizeof (f));
-        return f;
-    }
-
     /** Distance in units in the last place between two floats of the same sign. */
     int64_t ulpDistance (float a, float b)
     {

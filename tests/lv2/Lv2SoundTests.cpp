@@ -3,6 +3,7 @@
 // plug-in hosting (vexo1-host's library) give the renderer's samples bit for bit; at amount 0
 // lv2apply passes the input through unchanged at 44.1, 48 and 96 kHz.
 
+#include "tests/support/WavFiles.h"
 #include "tests/support/BuiltBundles.h"
 #include "tools/host/PluginHost.h"
 
@@ -47,30 +48,8 @@ namespace
         return b;
     }
 
-    bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
-    {
-        file.deleteFile();
-        auto stream = file.createOutputStream();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release();
-        return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-
-    juce::AudioBuffer<float> readWav (const juce::File& file)
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-        juce::AudioBuffer<float> b;
-        if (reader != nullptr)
-        {
-            b.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&b, 0, b.getNumSamples(), 0, true, true);
-        }
-        return b;
-    }
+    using WavFiles::readWav;
+    using WavFiles::writeFloatWav;
 
     struct Run
     {

@@ -2,6 +2,7 @@
 // automation, driven block by block through JUCE's plug-in hosting, must give the same
 // samples as the renderer's file.
 
+#include "tests/support/WavFiles.h"
 #include "tools/render/AmountAutomation.h"
 #include "tools/render/DemoLoop.h"
 #include "tests/support/BuiltBundles.h"
@@ -64,29 +65,8 @@ namespace
         return b;
     }
 
-    bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
-    {
-        auto stream = file.createOutputStream();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release();
-        return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-
-    juce::AudioBuffer<float> readWav (const juce::File& file)
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-        juce::AudioBuffer<float> b;
-        if (reader != nullptr)
-        {
-            b.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&b, 0, b.getNumSamples(), 0, true, true);
-        }
-        return b;
-    }
+    using WavFiles::readWav;
+    using WavFiles::writeFloatWav;
 
     AmountAutomation automationFor (const Case& c, double inputSeconds)
     {

@@ -4,6 +4,7 @@
 // knob. The parameters are read back from the processor, the host's gestures counted on it, and
 // screenshots go to build/screenshots/.
 
+#include "tests/support/GestureCount.h"
 #include "EditorOnScreen.h"
 #include "HostXErrors.h"
 #include "support/LoopbackServer.h"
@@ -22,24 +23,6 @@ namespace
     namespace P = VexoParameters;
 
     const juce::String windowTitle = "Vexo1 editor under test";
-
-    /** The host's view of "amount": gestures begun, and how deep they are now. */
-    struct GestureCount : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCount() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override
-        {
-            begun += starting ? 1 : 0;
-            depth += starting ? 1 : -1;
-        }
-
-        juce::AudioProcessorParameter& parameter;
-        std::atomic<int> begun { 0 };
-        std::atomic<int> depth { 0 };
-    };
 
     /** A processor and its editor in a top-level window at (100, 100), as a host shows it. */
     struct EditorWindow
