@@ -12,9 +12,9 @@ namespace
     }
 }
 
-FocusSelector::FocusSelector (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-                              const juce::String& title, const juce::StringArray& choices, const juce::String& tooltip)
-    : SegmentedSelector (state, parameterId, title, choices, focusRules())
+FocusSelector::FocusSelector (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterIdToUse,
+                              const juce::String& titleToUse, const juce::StringArray& choicesToUse, const juce::String& tooltip)
+    : SegmentedSelector (parameters, parameterIdToUse, titleToUse, choicesToUse, focusRules())
 {
     setTooltip (tooltip);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

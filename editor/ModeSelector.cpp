@@ -25,8 +25,8 @@ namespace
     }
 }
 
-ModeSelector::ModeSelector (juce::AudioProcessorValueTreeState& state)
-    : SegmentedSelector (state, VexoParameters::mode, "Mode",
+ModeSelector::ModeSelector (juce::AudioProcessorValueTreeState& parameters)
+    : SegmentedSelector (parameters, VexoParameters::mode, "Mode",
                          { FactoryPresets::getModeName (0), FactoryPresets::getModeName (1) }, modeRules())
 {
 }

@@ -64,12 +64,12 @@ namespace VexoParameters
         return toLegalValue (getRange (id), getDefault (id), value);
     }
 
-    float toLegalValue (const juce::NormalisableRange<float>& range, float defaultValue, float value) noexcept
+    float toLegalValue (const juce::NormalisableRange<float>& legal, float defaultValue, float value) noexcept
     {
         if (! std::isfinite (value))
             return defaultValue;
 
-        return range.snapToLegalValue (juce::jlimit (range.start, range.end, value));
+        return legal.snapToLegalValue (juce::jlimit (legal.start, legal.end, value));
     }
 
     juce::String amountToText (float value, int /*maximumLength*/)

@@ -55,7 +55,7 @@ namespace VexoParameters
     PresetSuggestions getPresetSuggestions (int presetIndex);
 
     /** The same with the range and default taken beforehand: allocates nothing (audio thread). */
-    float toLegalValue (const juce::NormalisableRange<float>& range, float defaultValue, float value) noexcept;
+    float toLegalValue (const juce::NormalisableRange<float>& legal, float defaultValue, float value) noexcept;
 
     /** The amount as a percentage, rounded half to even: 0.125 gives "12%", 0.375 "38%". */
     juce::String amountToText (float value, int maximumLength);
