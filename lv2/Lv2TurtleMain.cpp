@@ -18,7 +18,7 @@ int main (int argc, char* argv[])
 
     for (int i = 2; i + 1 < argc; i += 2)
     {
-        const juce::String key (argv[i]), value (juce::CharPointer_UTF8 (argv[i + 1]));
+        const juce::String key (argv[i]), value { juce::CharPointer_UTF8 (argv[i + 1]) };
         if (key == "--uri")
             s.uri = value;
         else if (key == "--binary")
