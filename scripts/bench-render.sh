@@ -35,7 +35,7 @@ best() {
 
 row() {
     awk -v name="$1" -v wall="$2" -v cpu="$3" -v s="$seconds" 'BEGIN {
-        printf "%-32s %7.2f s wall %7.0f x realtime   %7.2f s CPU %7.0f x realtime\n",
+        printf "%-40s %7.2f s wall %7.0f x realtime   %7.2f s CPU %7.0f x realtime\n",
                name, wall, s / (wall > 0 ? wall : 0.01), cpu, s / (cpu > 0 ? cpu : 0.01) }'
 }
 
@@ -49,18 +49,33 @@ row "vexo1-render --amount 1 --json" $(best "$render" "$work/in.wav" -o "$work/o
 
 # A batch of eight one-minute files on one core (taskset) and on two, in the same run: the
 # two-core wall time as a share of the one-core time (0.5 would be perfect sharing). -j 1 on
-# two cores shows what the render's own reading and writing threads already overlap.
-mkdir -p "$work/batch"
-for i in 1 2 3 4 5 6 7 8; do
-    sox -n -r 48000 -c 2 -b 24 "$work/batch/take$i.wav" synth "$seconds" pinknoise vol 0.5
-done
+# two cores shows what the render's own reading and writing threads already overlap. The batch
+# runs twice: in memory (/dev/shm), which measures the renderer, and on the disk. On the disk the
+# kernel writes the outputs back on whichever core is free, and in the one-core run (the only
+# one pinned) that is always the other core, so the disk ratio counts that help on one side only.
 runs="${BATCH_RUNS:-3}"
-batch=("$render" "$work/batch" -O "$work/batch-out" --amount 1 -q)
-read -r oneWall oneCpu < <(best taskset -c 0 "${batch[@]}" -j 1)
-read -r serialWall serialCpu < <(best "${batch[@]}" -j 1)
-read -r twoWall twoCpu < <(best "${batch[@]}" -j 2)
-seconds=$((8 * 60))
-row "batch 8 x 60 s, one core" "$oneWall" "$oneCpu"
-row "batch 8 x 60 s, two cores, -j 1" "$serialWall" "$serialCpu"
-row "batch 8 x 60 s, two cores, -j 2" "$twoWall" "$twoCpu"
-awk -v a="$twoWall" -v b="$oneWall" 'BEGIN { printf "batch on two cores / on one core: %.2f of the one-core wall time (target <= 0.60)\n", a / b }'
+seconds=60
+batchRows() # folder label
+{
+    local dir="$1/batch" oneWall oneCpu serialWall serialCpu twoWall twoCpu
+    mkdir -p "$dir/in"
+    for i in 1 2 3 4 5 6 7 8; do
+        sox -n -r 48000 -c 2 -b 24 "$dir/in/take$i.wav" synth "$seconds" pinknoise vol 0.5
+    done
+    local batch=("$render" "$dir/in" -O "$dir/out" --amount 1 -q)
+    read -r oneWall oneCpu < <(best taskset -c 0 "${batch[@]}" -j 1)
+    read -r serialWall serialCpu < <(best "${batch[@]}" -j 1)
+    read -r twoWall twoCpu < <(best "${batch[@]}" -j 2)
+    rm -rf "$dir"
+    seconds=$((8 * 60)) row "batch 8 x 60 s $2, one core" "$oneWall" "$oneCpu"
+    seconds=$((8 * 60)) row "batch 8 x 60 s $2, 2 cores -j 1" "$serialWall" "$serialCpu"
+    seconds=$((8 * 60)) row "batch 8 x 60 s $2, 2 cores -j 2" "$twoWall" "$twoCpu"
+    awk -v a="$twoWall" -v b="$oneWall" -v where="$2" \
+        'BEGIN { printf "batch %s on two cores / on one core: %.2f of the one-core wall time (target <= 0.60)\n", where, a / b }'
+}
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    memory="$(mktemp -d /dev/shm/vexo1-bench.XXXXXX)"
+    trap 'rm -rf "$work" "$memory"' EXIT
+    batchRows "$memory" "in memory"
+fi
+batchRows "$work" "on disk"
