@@ -10,9 +10,9 @@ build="$root/build"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 900
 
-# Sanitizer builds: each in its own tree (sharing ccache), building everything that can be built
-# sanitized (the plug-in's formats and the checks of the built bundles cannot) and running the
-# tests its CTest labels select, so a new test executable is in them without being listed here.
+# Sanitizer builds: each in its own tree (sharing ccache), running the tests its CTest labels
+# select, so a new test executable is in them without being listed here. The plug-in's formats and
+# the checks of the built bundles cannot be built sanitized.
 sanitized () # tree "ctest-arguments" cmake-arguments...
 {
     local tree="$root/build-$1" select="$2"
@@ -23,8 +23,9 @@ sanitized () # tree "ctest-arguments" cmake-arguments...
 }
 
 # ThreadSanitizer over the tests labelled concurrency (restore, processing, save, the icon cache,
-# the renderer's threads).
-sanitized tsan "-L concurrency" -DVEXO_SANITIZE=thread
+# the renderer's threads). The label belongs to one executable, so only it is built; a test given
+# the label in another executable would show here as not built, and fail.
+VEXO_BUILD_TARGETS="vexo_concurrency_tests" sanitized tsan "-L concurrency" -DVEXO_SANITIZE=thread
 
 # The packagers' build without the update check, its service aimed at a port the switch tests
 # listen on: no update-check code in the binaries, and no request while the editor is open. Only
