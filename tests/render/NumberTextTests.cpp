@@ -20,10 +20,10 @@ TEST (NumberText, ReadsTheWholeTextOrNothing)
         { " 12.5\t\r\n", true, true, 12.5 },
         { "1e3", true, true, 1000.0 },
         { "2.5E-1", true, true, 0.25 },
-        { "-0.1", true, false, -0.1 },   // an amount's range check names it; a position refuses a sign
+        { "-0.1", true, false, -0.1 }, // an amount's range check names it; a position refuses a sign
         { "+0.5", true, false, 0.5 },
-        { ".5", true, false, 0.5 },      // plain decimal starts with a digit
-        { "0x10", true, false, 16.0 },   // the C library reads hex; positions do not
+        { ".5", true, false, 0.5 },    // plain decimal starts with a digit
+        { "0x10", true, false, 16.0 }, // the C library reads hex; positions do not
         { "12x", false, false, 0.0 },
         { "1.5.2", false, false, 0.0 },
         { "1 2", false, false, 0.0 },
@@ -31,7 +31,7 @@ TEST (NumberText, ReadsTheWholeTextOrNothing)
         { " \t", false, false, 0.0 },
         { "nan", false, false, 0.0 },
         { "inf", false, false, 0.0 },
-        { "1e999", false, false, 0.0 }, // beyond a double
+        { "1e999", false, false, 0.0 },  // beyond a double
         { "1e-400", false, false, 0.0 }, // below the smallest double: the C library reports a range error
     };
 
