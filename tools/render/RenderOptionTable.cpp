@@ -3,8 +3,6 @@
 #include "AmountAutomation.h"
 #include "processor/ParameterLayout.h"
 
-#include <vector>
-
 namespace
 {
     juce::String quotedList (const juce::StringArray& names)
@@ -91,73 +89,73 @@ namespace
             return juce::String();
         };
     }
+}
 
-    /** Every option the command line knows, with its spellings. */
-    const std::vector<RenderOptionTable::Option>& getOptions()
-    {
-        using O = RenderOptions;
-        using Source = RenderOptions::AmountSource;
+//==============================================================================
+const std::vector<RenderOptionTable::Option>& RenderOptionTable::getAll()
+{
+    using O = RenderOptions;
+    using Source = RenderOptions::AmountSource;
 
-        static const std::vector<RenderOptionTable::Option> options {
-            // Files
-            { { "-o", "--output" }, true, storeText (&O::output) },
-            { { "-O", "--output-dir" }, true, storeText (&O::outputFolder) },
-            { { "--png" }, true, storeText (&O::png) },
-            { { "--state" }, true, storeText (&O::stateIn) },
-            { { "--save-state" }, true, storeText (&O::stateOut) },
-            { { "--compare-presets" }, true, storeText (&O::sheet) },
-            { { "--format" }, true, [] (O& o, const juce::String&, const juce::String& v) { return readFormat (v, o.format); } },
+    static const std::vector<RenderOptionTable::Option> options {
+        // Files
+        { { "-o", "--output" }, true, storeText (&O::output) },
+        { { "-O", "--output-dir" }, true, storeText (&O::outputFolder) },
+        { { "--png" }, true, storeText (&O::png) },
+        { { "--state" }, true, storeText (&O::stateIn) },
+        { { "--save-state" }, true, storeText (&O::stateOut) },
+        { { "--compare-presets" }, true, storeText (&O::sheet) },
+        { { "--format" }, true, [] (O& o, const juce::String&, const juce::String& v) { return readFormat (v, o.format); } },
 
-            // The plug-in's settings
-            { { "--preset" }, true, storeChoice ("preset", &O::getPresetNames, &O::preset) },
-            { { "--mode" }, true, storeChoice ("mode", &O::getModeNames, &O::mode) },
-            { { "--field" }, true, storeChoice ("field", &VexoParameters::getFieldNames, &O::field) },
-            { { "--range" }, true, storeChoice ("range", &VexoParameters::getRangeNames, &O::range) },
+        // The plug-in's settings
+        { { "--preset" }, true, storeChoice ("preset", &O::getPresetNames, &O::preset) },
+        { { "--mode" }, true, storeChoice ("mode", &O::getModeNames, &O::mode) },
+        { { "--field" }, true, storeChoice ("field", &VexoParameters::getFieldNames, &O::field) },
+        { { "--range" }, true, storeChoice ("range", &VexoParameters::getRangeNames, &O::range) },
 
-            // The amount over time, from one source
-            { { "--amount" }, true, [] (O& o, const juce::String&, const juce::String& v) {
-                 if (auto error = setAmountSource (o, Source::constant); error.isNotEmpty())
-                     return error;
-                 return juce::String (AmountAutomation::parseAmount (v.toStdString(), o.amount));
-             } },
-            { { "--ramp" }, true, [] (O& o, const juce::String&, const juce::String& v) {
-                 if (auto error = setAmountSource (o, Source::ramp); error.isNotEmpty())
-                     return error;
-                 o.ramp = v; // checked once the tempo is known
-                 return juce::String();
-             } },
-            { { "--automation" }, true, [] (O& o, const juce::String&, const juce::String& v) {
-                 o.automationFile = v;
-                 return setAmountSource (o, Source::automationFile);
-             } },
-            { { "--bpm" }, true, [] (O& o, const juce::String&, const juce::String& v) {
-                 return juce::String (MusicalTime::parseTempo (v.toStdString(), o.bpm));
-             } },
-            { { "--meter" }, true, [] (O& o, const juce::String&, const juce::String& v) {
-                 return juce::String (MusicalTime::parseMeter (v.toStdString(), o.meterBeats, o.meterNote));
-             } },
+        // The amount over time, from one source
+        { { "--amount" }, true, [] (O& o, const juce::String&, const juce::String& v) {
+             if (auto error = setAmountSource (o, Source::constant); error.isNotEmpty())
+                 return error;
+             return juce::String (AmountAutomation::parseAmount (v.toStdString(), o.amount));
+         } },
+        { { "--ramp" }, true, [] (O& o, const juce::String&, const juce::String& v) {
+             if (auto error = setAmountSource (o, Source::ramp); error.isNotEmpty())
+                 return error;
+             o.ramp = v; // checked once the tempo is known
+             return juce::String();
+         } },
+        { { "--automation" }, true, [] (O& o, const juce::String&, const juce::String& v) {
+             o.automationFile = v;
+             return setAmountSource (o, Source::automationFile);
+         } },
+        { { "--bpm" }, true, [] (O& o, const juce::String&, const juce::String& v) {
+             return juce::String (MusicalTime::parseTempo (v.toStdString(), o.bpm));
+         } },
+        { { "--meter" }, true, [] (O& o, const juce::String&, const juce::String& v) {
+             return juce::String (MusicalTime::parseMeter (v.toStdString(), o.meterBeats, o.meterNote));
+         } },
 
-            // How the render runs
-            { { "--block" }, true, storeWholeNumber (O::maximumBlockSize, &O::blockSize) },
-            { { "-j", "--jobs" }, true, storeWholeNumber (O::maximumJobs, &O::jobs) },
-            { { "-b", "--bits" }, true, [] (O& o, const juce::String& n, const juce::String& v) { return readBitDepth (n, v, o.bitDepth); } },
-            { { "--tail" }, false, setFlag (&O::tail) },
-            { { "--mono-out" }, false, setFlag (&O::monoOut) },
-            { { "-q", "--quiet" }, false, setFlag (&O::quiet) },
-            { { "--json" }, false, setFlag (&O::json) },
+        // How the render runs
+        { { "--block" }, true, storeWholeNumber (O::maximumBlockSize, &O::blockSize) },
+        { { "-j", "--jobs" }, true, storeWholeNumber (O::maximumJobs, &O::jobs) },
+        { { "-b", "--bits" }, true, [] (O& o, const juce::String& n, const juce::String& v) { return readBitDepth (n, v, o.bitDepth); } },
+        { { "--tail" }, false, setFlag (&O::tail) },
+        { { "--mono-out" }, false, setFlag (&O::monoOut) },
+        { { "-q", "--quiet" }, false, setFlag (&O::quiet) },
+        { { "--json" }, false, setFlag (&O::json) },
 
-            // Information instead of a render
-            { { "-h", "--help" }, false, setFlag (&O::showHelp) },
-            { { "-V", "--version" }, false, setFlag (&O::showVersion) },
-            { { "--list-presets" }, false, setFlag (&O::listPresets) },
-        };
-        return options;
-    }
+        // Information instead of a render
+        { { "-h", "--help" }, false, setFlag (&O::showHelp) },
+        { { "-V", "--version" }, false, setFlag (&O::showVersion) },
+        { { "--list-presets" }, false, setFlag (&O::listPresets) },
+    };
+    return options;
 }
 
 const RenderOptionTable::Option* RenderOptionTable::find (const juce::String& name)
 {
-    for (const auto& option : getOptions())
+    for (const auto& option : getAll())
         if (option.names.contains (name))
             return &option;
     return nullptr;

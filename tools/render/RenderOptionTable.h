@@ -3,6 +3,7 @@
 #include "RenderOptions.h"
 
 #include <functional>
+#include <vector>
 
 /** Every option of the renderer's command line, by its spellings, with what it does to the
     options read so far. The one place to add an option (and then a line of the usage). */
@@ -18,6 +19,9 @@ namespace RenderOptionTable
         bool takesValue;
         Apply apply;
     };
+
+    /** Every option, grouped by what it sets. */
+    const std::vector<Option>& getAll();
 
     /** The option spelt so ("-o" or "--output"), or null. */
     const Option* find (const juce::String& name);
