@@ -4,6 +4,7 @@
 #include "tools/render/LoudnessMeter.h"
 #include "RenderAudioFiles.h"
 #include "RenderTestSupport.h"
+#include "ScratchFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -56,31 +57,20 @@ namespace
         return m;
     }
 
-    /** Every file in a folder, hidden ones (an abandoned temporary output) included. */
+    /** Every file and folder in a folder, hidden ones (an abandoned temporary output) included. */
     juce::StringArray everyFile (const juce::File& folder)
     {
-        juce::StringArray names;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                    juce::File::FollowSymlinks::no))
-            names.add (f.getFileName());
-        names.sort (false);
-        return names;
+        return ScratchFolder::namesIn (folder, juce::File::findFilesAndDirectories);
     }
 
     class RenderBatchCli : public testing::Test
     {
     protected:
-        juce::TemporaryFile holder;
-        juce::File folder, in;
+        ScratchFolder scratch;
+        const juce::File folder = scratch.getFile();
+        const juce::File in = folder.getChildFile ("in");
 
-        void SetUp() override
-        {
-            folder = holder.getFile();
-            in = folder.getChildFile ("in");
-            ASSERT_TRUE (in.createDirectory());
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
+        void SetUp() override { ASSERT_TRUE (in.createDirectory()); }
 
         void writeGoodFiles()
         {

@@ -2,6 +2,7 @@
 // one thread writes, byte for byte (the ThreadSanitizer tree runs this too).
 
 #include "RenderAudioFiles.h"
+#include "ScratchFolder.h"
 #include "tools/render/RenderBatch.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 
 TEST (RenderBatchThreads, SideBySideRendersEqualOneAtATime)
 {
-    juce::TemporaryFile holder;
-    const auto folder = holder.getFile();
+    ScratchFolder scratch;
+    const auto& folder = scratch.getFile();
     const auto in = folder.getChildFile ("in");
     ASSERT_TRUE (in.createDirectory());
     for (int i = 0; i < 4; ++i)
@@ -43,14 +44,13 @@ TEST (RenderBatchThreads, SideBySideRendersEqualOneAtATime)
         ASSERT_TRUE (folder.getChildFile ("four").getChildFile (name).loadFileAsData (b));
         EXPECT_TRUE (a == b) << name;
     }
-    folder.deleteRecursively();
 }
 
 TEST (RenderBatchThreads, AnInterruptStopsTheBatchAndLeavesOnlyWholeFiles)
 {
     using namespace std::chrono_literals;
-    juce::TemporaryFile holder;
-    const auto folder = holder.getFile();
+    ScratchFolder scratch;
+    const auto& folder = scratch.getFile();
     const auto in = folder.getChildFile ("in"), out = folder.getChildFile ("out");
     ASSERT_TRUE (in.createDirectory());
     RenderAudioFiles::writeAudio (in.getChildFile ("a-short.wav"), 2, 48000.0, 4800, 16, [] (int, int n) { return 0.1f * std::sin (0.1f * (float) n); });
@@ -75,10 +75,6 @@ TEST (RenderBatchThreads, AnInterruptStopsTheBatchAndLeavesOnlyWholeFiles)
     interrupter.join();
 
     EXPECT_EQ (status, 130);
-    juce::StringArray left;
-    for (const auto& f : out.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-        left.add (f.getFileName());
-    left.sort (false);
-    EXPECT_EQ (left, juce::StringArray ({ "a-short.wav" })); // d was never started; no temporary file is left
-    folder.deleteRecursively();
+    // d was never started; no temporary file is left.
+    EXPECT_EQ (ScratchFolder::namesIn (out), juce::StringArray ({ "a-short.wav" }));
 }

@@ -3,6 +3,7 @@
 #include "ProductInfo.h"
 #include "RenderAudioFiles.h"
 #include "RenderTestSupport.h"
+#include "ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -46,26 +47,16 @@ namespace
     class RenderCli : public testing::Test
     {
     protected:
-        juce::TemporaryFile folderHolder;
-        juce::File folder;
+        ScratchFolder scratch;
+        const juce::File folder = scratch.getFile();
 
         void SetUp() override
         {
-            folder = folderHolder.getFile();
-            ASSERT_TRUE (folder.createDirectory());
+            ASSERT_TRUE (folder.isDirectory());
             writeAudio (folder.getChildFile ("stereo.wav"), 2, 48000.0, 4800, 24, tone);
         }
 
-        void TearDown() override { folder.deleteRecursively(); }
-
-        juce::StringArray filesInFolder() const
-        {
-            juce::StringArray names;
-            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-                names.add (f.getFileName());
-            names.sort (false);
-            return names;
-        }
+        juce::StringArray filesInFolder() const { return ScratchFolder::namesIn (folder); }
     };
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/BuiltBundles.h"
 #include "tools/host/PluginHost.h"
 #include "RenderTestSupport.h"
+#include "ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -123,9 +124,9 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
 {
     const auto [format, c] = GetParam();
 
-    juce::TemporaryFile folderHolder;
-    const auto folder = folderHolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
+    ScratchFolder scratch;
+    const auto& folder = scratch.getFile();
+    ASSERT_TRUE (folder.isDirectory());
 
     double sampleRate = 0.0;
     const auto input = makeInput (c.input, sampleRate);
@@ -150,7 +151,6 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
 
     const auto rendered = readWav (folder.getChildFile ("out.wav"));
     const auto hosted = renderHosted (format, c, input, sampleRate);
-    folder.deleteRecursively();
 
     ASSERT_EQ (rendered.getNumChannels(), 2);
     ASSERT_EQ (hosted.getNumSamples(), rendered.getNumSamples());

@@ -91,6 +91,9 @@ TEST (RenderOptions, RefusesBadCommandLinesInOneLine)
         { "-o x.wav --bits 20", "--bits expects 16, 24 or 32 (float), not \"20\"" },
         { "-o x.wav --frobnicate", "unknown option --frobnicate (see --help)" },
         { "-o", "-o needs a value" },
+        { "-o x.wav --ramp", "--ramp needs a value" },
+        { "--amount= -o x.wav", "amount '' is not a number" },
+        { "-o=x.wav", "unknown option -o=x.wav (see --help)" },
         { "a.wav b.wav -o x.wav", "more than one input (\"a.wav\" and \"b.wav\"): give -O DIR for a batch" },
         { "a.wav -o x.wav -O out", "give either -o FILE (one input) or -O DIR (any number), not both" },
         { "-O out", "-O renders files or folders: give at least one input" },
@@ -119,6 +122,19 @@ TEST (RenderOptions, RefusesBadCommandLinesInOneLine)
         EXPECT_EQ (error, juce::String (r.error)) << r.line;
         EXPECT_FALSE (error.containsChar ('\n'));
     }
+}
+
+TEST (RenderOptions, TakesValuesInlineOrNextAndInputsAfterDoubleDash)
+{
+    RenderOptions o;
+    ASSERT_EQ (parse ("--output-dir=out --amount=0.25 -b 16 --mode=soft in.wav -- --tail -q", o), "");
+    EXPECT_EQ (o.outputFolder, "out");
+    EXPECT_FLOAT_EQ (o.amount, 0.25f);
+    EXPECT_EQ (o.bitDepth, 16);
+    EXPECT_EQ (o.mode, 1);
+    EXPECT_EQ (o.inputs, juce::StringArray ({ "in.wav", "--tail", "-q" }));
+    EXPECT_FALSE (o.tail);
+    EXPECT_FALSE (o.quiet);
 }
 
 TEST (RenderOptions, InformationalOptionsNeedNoOutput)

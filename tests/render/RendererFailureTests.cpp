@@ -3,6 +3,7 @@
 // file and no thread behind, whichever stage was waiting on which.
 
 #include "FaultyFormat.h"
+#include "ScratchFolder.h"
 #include "tools/render/Renderer.h"
 #include "Watchdog.h"
 
@@ -14,15 +15,6 @@
 namespace
 {
     using namespace std::chrono_literals;
-
-    juce::StringArray filesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-            names.add (file.getFileName());
-        names.sort (false);
-        return names;
-    }
 
     int countThreads()
     {
@@ -53,12 +45,12 @@ namespace
 
 TEST (RendererFailure, StopsEveryStageAndLeavesNothing)
 {
-    juce::TemporaryFile folderHolder;
-    const auto folder = folderHolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
+    ScratchFolder scratch;
+    const auto& folder = scratch.getFile();
+    ASSERT_TRUE (folder.isDirectory());
     const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName(); };
     folder.getChildFile ("in.faulty").replaceWithText ("a tone made up by the format");
-    const auto before = filesIn (folder);
+    const auto before = ScratchFolder::namesIn (folder);
 
     // A minute of input: no run could finish before the fault.
     FaultyFormat::Plan plan;
@@ -113,8 +105,7 @@ TEST (RendererFailure, StopsEveryStageAndLeavesNothing)
         ASSERT_TRUE (failure.has_value());
         EXPECT_EQ (failure->message, row.message);
         EXPECT_EQ (failure->exitCode, row.exitCode);
-        EXPECT_EQ (filesIn (folder), before) << "left " << filesIn (folder).joinIntoString (" ");
+        EXPECT_EQ (ScratchFolder::namesIn (folder), before) << "left " << ScratchFolder::namesIn (folder).joinIntoString (" ");
         EXPECT_TRUE (threadsBackTo (threads)) << countThreads() << " threads, " << threads << " before";
     }
-    folder.deleteRecursively();
 }

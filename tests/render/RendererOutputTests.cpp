@@ -12,6 +12,7 @@
 #include "tools/render/Renderer.h"
 #include "tools/render/Spectrogram.h"
 #include "tools/render/SpectrogramImage.h"
+#include "ScratchFolder.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -148,25 +149,10 @@ namespace
     class RendererOutput : public testing::Test
     {
     protected:
-        juce::TemporaryFile folderHolder;
-        juce::File folder;
+        ScratchFolder scratch;
+        const juce::File folder = scratch.getFile();
 
-        void SetUp() override
-        {
-            folder = folderHolder.getFile();
-            ASSERT_TRUE (folder.createDirectory());
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
-
-        juce::StringArray filesIn (const juce::File& f) const
-        {
-            juce::StringArray names;
-            for (const auto& file : f.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-                names.add (file.getFileName());
-            names.sort (false);
-            return names;
-        }
+        void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
     };
 }
 
@@ -238,8 +224,8 @@ TEST_F (RendererOutput, WritesWhatTheOneThreadLoopWrote)
         }
         renderInOneThread (inOneThread);
 
-        ASSERT_EQ (filesIn (pipelined), filesIn (reference));
-        for (const auto& name : filesIn (reference))
+        ASSERT_EQ (ScratchFolder::namesIn (pipelined), ScratchFolder::namesIn (reference));
+        for (const auto& name : ScratchFolder::namesIn (reference))
             EXPECT_TRUE (sameBytes (pipelined.getChildFile (name), reference.getChildFile (name))) << name << " differs";
     }
 }

@@ -1,36 +1,10 @@
 #include "AmountAutomation.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
-
-namespace
-{
-    std::string trim (const std::string& s)
-    {
-        const auto begin = s.find_first_not_of (" \t\r\n");
-        if (begin == std::string::npos)
-            return {};
-        const auto end = s.find_last_not_of (" \t\r\n");
-        return s.substr (begin, end - begin + 1);
-    }
-
-    /** A whole-string number: no trailing characters, no empty text, finite. */
-    bool readNumber (const std::string& text, double& value)
-    {
-        const auto t = trim (text);
-        if (t.empty())
-            return false;
-
-        errno = 0;
-        char* end = nullptr;
-        value = std::strtod (t.c_str(), &end);
-        return end == t.c_str() + t.size() && errno != ERANGE && std::isfinite (value);
-    }
-
-}
 
 //==============================================================================
 AmountAutomation::AmountAutomation (float constantAmount)
@@ -75,11 +49,11 @@ float AmountAutomation::valueAt (double seconds) const noexcept
 std::string AmountAutomation::parseAmount (const std::string& text, float& amount)
 {
     double value = 0.0;
-    if (! readNumber (text, value))
+    if (! NumberText::read (text, value))
         return "amount '" + text + "' is not a number";
 
     if (value < 0.0 || value > 1.0)
-        return "amount " + trim (text) + " is out of range 0..1";
+        return "amount " + NumberText::trim (text) + " is out of range 0..1";
 
     amount = (float) value;
     return {};
@@ -132,7 +106,7 @@ std::string AmountAutomation::parseCsv (const std::string& text, AmountAutomatio
     while (std::getline (lines, line))
     {
         ++lineNumber;
-        const auto t = trim (line);
+        const auto t = NumberText::trim (line);
         if (t.empty() || t[0] == '#')
             continue;
 
@@ -145,7 +119,7 @@ std::string AmountAutomation::parseCsv (const std::string& text, AmountAutomatio
         const auto amountText = t.substr (comma + 1);
         double ignored = 0.0;
 
-        if (! seenContent && ! readNumber (timeText, ignored) && ! readNumber (amountText, ignored))
+        if (! seenContent && ! NumberText::read (timeText, ignored) && ! NumberText::read (amountText, ignored))
         {
             seenContent = true; // a header such as "time,amount"
             continue;
@@ -158,7 +132,7 @@ std::string AmountAutomation::parseCsv (const std::string& text, AmountAutomatio
         if (auto error = parseAmount (amountText, p.amount); ! error.empty())
             return where + error;
         if (! parsed.empty() && p.seconds < parsed.back().seconds)
-            return where + "time " + trim (timeText) + " is earlier than the line before";
+            return where + "time " + NumberText::trim (timeText) + " is earlier than the line before";
 
         parsed.push_back (p);
     }

@@ -1,39 +1,17 @@
 #include "MusicalTime.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
-    std::string trim (const std::string& s)
-    {
-        const auto begin = s.find_first_not_of (" \t\r\n");
-        if (begin == std::string::npos)
-            return {};
-        const auto end = s.find_last_not_of (" \t\r\n");
-        return s.substr (begin, end - begin + 1);
-    }
-
     std::string lowered (std::string s)
     {
         std::transform (s.begin(), s.end(), s.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
         return s;
-    }
-
-    /** A whole-string, finite, non-negative number in plain decimal (no signs, no hex, no inf). */
-    bool readNumber (const std::string& text, double& value)
-    {
-        const auto t = trim (text);
-        if (t.empty() || t.find_first_not_of ("0123456789.eE+-") != std::string::npos || ! std::isdigit ((unsigned char) t[0]))
-            return false;
-
-        errno = 0;
-        char* end = nullptr;
-        value = std::strtod (t.c_str(), &end);
-        return end == t.c_str() + t.size() && errno != ERANGE && std::isfinite (value);
     }
 
     bool startsWith (const std::string& s, const std::string& prefix) { return s.compare (0, prefix.size(), prefix) == 0; }
@@ -52,24 +30,24 @@ MusicalTime::MusicalTime (double beatsPerMinute, int barBeats)
 std::string MusicalTime::parseTempo (const std::string& text, double& beatsPerMinute)
 {
     double value = 0.0;
-    if (! readNumber (text, value))
+    if (! NumberText::readPlain (text, value))
         return "tempo '" + text + "' is not a number of beats per minute";
     if (value < 20.0 || value > 999.0)
-        return "tempo " + trim (text) + " is out of range 20..999 BPM";
+        return "tempo " + NumberText::trim (text) + " is out of range 20..999 BPM";
     beatsPerMinute = value;
     return {};
 }
 
 std::string MusicalTime::parseMeter (const std::string& text, int& barBeats, int& noteValue)
 {
-    const auto t = trim (text);
+    const auto t = NumberText::trim (text);
     const auto slash = t.find ('/');
     const auto bad = "meter '" + text + "' is not BEATS/NOTE, such as 4/4 or 6/8";
     if (slash == std::string::npos)
         return bad;
 
     double beats = 0.0, note = 0.0;
-    if (! readNumber (t.substr (0, slash), beats) || ! readNumber (t.substr (slash + 1), note)
+    if (! NumberText::readPlain (t.substr (0, slash), beats) || ! NumberText::readPlain (t.substr (slash + 1), note)
         || beats != std::floor (beats) || note != std::floor (note))
         return bad;
 
@@ -85,7 +63,7 @@ std::string MusicalTime::parseMeter (const std::string& text, int& barBeats, int
 
 std::string MusicalTime::parsePosition (const std::string& text, double sampleRate, double& seconds) const
 {
-    const auto t = lowered (trim (text));
+    const auto t = lowered (NumberText::trim (text));
     const auto unreadable = "time '" + text + "' is not a number of seconds (8s, 250ms), samples (48000smp) or bars and beats (bar 9, beat 3.5)";
 
     if (startsWith (t, "bar") || startsWith (t, "beat"))
@@ -94,7 +72,7 @@ std::string MusicalTime::parsePosition (const std::string& text, double sampleRa
     double value = 0.0;
     if (endsWith (t, "smp"))
     {
-        if (! readNumber (t.substr (0, t.size() - 3), value) || value != std::floor (value))
+        if (! NumberText::readPlain (t.substr (0, t.size() - 3), value) || value != std::floor (value))
             return "time '" + text + "' is not a whole number of samples";
         seconds = value / sampleRate;
         return {};
@@ -114,7 +92,7 @@ std::string MusicalTime::parsePosition (const std::string& text, double sampleRa
 
     if (! number.empty() && number[0] == '-')
         return "time '" + text + "' is negative";
-    if (! readNumber (number, value))
+    if (! NumberText::readPlain (number, value))
         return unreadable;
 
     seconds = value * scale;
@@ -131,14 +109,14 @@ std::string MusicalTime::parseMusical (const std::string& original, const std::s
 
     if (startsWith (t, "beat"))
     {
-        if (! readNumber (t.substr (4), beat) || beat < 1.0)
+        if (! NumberText::readPlain (t.substr (4), beat) || beat < 1.0)
             return bad + " (beats count from 1)";
         seconds = beatToSeconds (beat);
         return {};
     }
 
     const auto beatAt = t.find ("beat");
-    if (! readNumber (t.substr (3, beatAt == std::string::npos ? std::string::npos : beatAt - 3), bar) || bar < 1.0)
+    if (! NumberText::readPlain (t.substr (3, beatAt == std::string::npos ? std::string::npos : beatAt - 3), bar) || bar < 1.0)
         return bad + " (bars count from 1)";
 
     if (beatAt == std::string::npos)
@@ -147,7 +125,7 @@ std::string MusicalTime::parseMusical (const std::string& original, const std::s
         return {};
     }
 
-    if (! readNumber (t.substr (beatAt + 4), beat) || beat < 1.0 || beat >= beatsPerBar + 1.0)
+    if (! NumberText::readPlain (t.substr (beatAt + 4), beat) || beat < 1.0 || beat >= beatsPerBar + 1.0)
         return "time '" + original + "': a beat within the bar is 1 up to " + std::to_string (beatsPerBar + 1) + " (not included)";
 
     seconds = barToSeconds (bar) + (beat - 1.0) * getBeatSeconds();

@@ -3,117 +3,103 @@
 #include "AmountAutomation.h"
 #include "engine/FactoryPresets.h"
 #include "processor/ParameterLayout.h"
+#include "RenderOptionTable.h"
+
+#include <optional>
 
 namespace
 {
-    juce::String quotedList (const juce::StringArray& names)
+    /** Reads the option at args[i] and, when it takes one, its value: "--name=value", or the
+        next argument (i then moves past it). */
+    juce::String readOption (const juce::StringArray& args, int& i, RenderOptions& o)
     {
-        juce::StringArray quoted;
-        for (const auto& n : names)
-            quoted.add ("\"" + n + "\"");
-        return quoted.joinIntoString (", ");
-    }
-
-    /** A choice by name: the index, or an error that lists the valid names. */
-    juce::String readChoice (const juce::String& what, const juce::StringArray& names, const juce::String& text, int& index)
-    {
-        index = RenderOptions::findName (names, text);
-        if (index < 0)
-            return "unknown " + what + " \"" + text + "\" (valid: " + quotedList (names) + ")";
-        return {};
-    }
-
-    juce::String readInteger (const juce::String& option, const juce::String& text, int minimum, int maximum, int& value)
-    {
-        const auto t = text.trim();
-        if (t.isEmpty() || ! t.containsOnly ("0123456789") || t.length() > 9)
-            return option + " expects a whole number, not \"" + text + "\"";
-
-        value = t.getIntValue();
-        if (value < minimum || value > maximum)
-            return option + " " + t + " is out of range " + juce::String (minimum) + ".." + juce::String (maximum);
-        return {};
-    }
-
-    bool takesValue (const juce::String& option)
-    {
-        static const juce::StringArray withValue { "-o", "--output", "--png", "--preset", "--mode", "--field", "--range",
-                                                   "--amount", "--ramp", "--automation", "--block", "--bits", "-b",
-                                                   "--state", "--save-state", "-O", "--output-dir", "--format",
-                                                   "-j", "--jobs", "--bpm", "--meter", "--compare-presets" };
-        return withValue.contains (option);
-    }
-
-    juce::String setAmountSource (RenderOptions& o, RenderOptions::AmountSource source)
-    {
-        if (o.amountSource != RenderOptions::AmountSource::fromState && o.amountSource != source)
-            return "use only one of --amount, --ramp and --automation";
-        o.amountSource = source;
-        return {};
-    }
-
-    juce::String applyOption (RenderOptions& o, const juce::String& option, const juce::String& value)
-    {
-        using Source = RenderOptions::AmountSource;
-
-        if (option == "-o" || option == "--output")
-            o.output = value;
-        else if (option == "--png")
-            o.png = value;
-        else if (option == "--state")
-            o.stateIn = value;
-        else if (option == "--save-state")
-            o.stateOut = value;
-        else if (option == "--preset")
-            return readChoice ("preset", RenderOptions::getPresetNames(), value, o.preset);
-        else if (option == "--mode")
-            return readChoice ("mode", RenderOptions::getModeNames(), value, o.mode);
-        else if (option == "--field")
-            return readChoice ("field", VexoParameters::getFieldNames(), value, o.field);
-        else if (option == "--range")
-            return readChoice ("range", VexoParameters::getRangeNames(), value, o.range);
-        else if (option == "--amount")
+        auto name = args[i];
+        std::optional<juce::String> inlineValue;
+        if (name.startsWith ("--") && name.containsChar ('='))
         {
-            if (auto error = setAmountSource (o, Source::constant); error.isNotEmpty())
+            inlineValue = name.fromFirstOccurrenceOf ("=", false, false);
+            name = name.upToFirstOccurrenceOf ("=", false, false);
+        }
+
+        const auto* option = RenderOptionTable::find (name);
+        if (option != nullptr && option->takesValue)
+        {
+            if (! inlineValue.has_value() && i + 1 >= args.size())
+                return name + " needs a value";
+            return option->apply (o, name, inlineValue.has_value() ? *inlineValue : args[++i]);
+        }
+
+        if (inlineValue.has_value())
+            return name + " takes no value";
+        if (option == nullptr)
+            return "unknown option " + name + " (see --help)";
+        return option->apply (o, name, {});
+    }
+
+    /** Options into o, everything else (and all after "--") into inputs; stops at the first error. */
+    juce::String readArguments (const juce::StringArray& args, RenderOptions& o, juce::StringArray& inputs)
+    {
+        bool optionsEnded = false;
+
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+
+            if (optionsEnded || ! arg.startsWith ("-") || arg == "-")
+                inputs.add (arg);
+            else if (arg == "--")
+                optionsEnded = true;
+            else if (auto error = readOption (args, i, o); error.isNotEmpty())
                 return error;
-            return AmountAutomation::parseAmount (value.toStdString(), o.amount);
         }
-        else if (option == "--ramp")
+        return {};
+    }
+
+    //==============================================================================
+    // What goes with what, once every argument is read.
+
+    juce::String checkSheet (const RenderOptions& o)
+    {
+        if (o.output.isNotEmpty() || o.isBatch() || o.stateOut.isNotEmpty() || o.png.isNotEmpty())
+            return "--compare-presets writes only the sheet: leave out -o, -O, --png and --save-state";
+        if (o.preset >= 0)
+            return "--compare-presets renders every preset: leave out --preset";
+        if (o.inputs.size() > 1)
+            return "--compare-presets takes one input (or none, for the demo)";
+        return {};
+    }
+
+    juce::String checkBatch (const RenderOptions& o)
+    {
+        if (o.inputs.isEmpty())
+            return "-O renders files or folders: give at least one input";
+        if (o.png.isNotEmpty() || o.stateOut.isNotEmpty())
+            return "--png and --save-state name one file: use them without -O";
+        return {};
+    }
+
+    juce::String checkSingleRender (const RenderOptions& o)
+    {
+        if (o.inputs.size() > 1)
+            return "more than one input (\"" + o.inputs[0] + "\" and \"" + o.inputs[1] + "\"): give -O DIR for a batch";
+        if (o.output.isEmpty() && o.stateOut.isEmpty())
+            return "no output: give -o OUTPUT, -O DIR or --compare-presets SHEET.png (see --help)";
+        if (o.output.isEmpty() && o.png.isNotEmpty())
+            return "--png draws the rendered output: give -o OUTPUT too";
+        return {};
+    }
+
+    juce::String checkTiming (const RenderOptions& o)
+    {
+        if ((o.meterBeats != 4 || o.meterNote != 4) && o.bpm <= 0.0)
+            return "--meter needs --bpm";
+
+        // A ramp is read here, once the tempo is known, so a position it cannot place fails before any work.
+        if (o.amountSource == RenderOptions::AmountSource::ramp)
         {
-            if (auto error = setAmountSource (o, Source::ramp); error.isNotEmpty())
+            AmountAutomation check;
+            if (auto error = AmountAutomation::parseRamp (o.ramp.toStdString(), 1.0, check, o.getMusicalTime()); ! error.empty())
                 return error;
-            o.ramp = value; // checked once the tempo is known
-        }
-        else if (option == "--automation")
-        {
-            o.automationFile = value;
-            return setAmountSource (o, Source::automationFile);
-        }
-        else if (option == "-O" || option == "--output-dir")
-            o.outputFolder = value;
-        else if (option == "--format")
-        {
-            o.format = value.trim().toLowerCase().trimCharactersAtStart (".");
-            if (o.format == "aif")
-                o.format = "aiff";
-            if (o.format != "wav" && o.format != "aiff" && o.format != "flac")
-                return "--format expects wav, aiff or flac, not \"" + value + "\"";
-        }
-        else if (option == "-j" || option == "--jobs")
-            return readInteger (option, value, 1, RenderOptions::maximumJobs, o.jobs);
-        else if (option == "--bpm")
-            return MusicalTime::parseTempo (value.toStdString(), o.bpm);
-        else if (option == "--meter")
-            return MusicalTime::parseMeter (value.toStdString(), o.meterBeats, o.meterNote);
-        else if (option == "--compare-presets")
-            o.sheet = value;
-        else if (option == "--block")
-            return readInteger (option, value, 1, RenderOptions::maximumBlockSize, o.blockSize);
-        else if (option == "--bits" || option == "-b")
-        {
-            if (value != "16" && value != "24" && value != "32")
-                return option + " expects 16, 24 or 32 (float), not \"" + value + "\"";
-            o.bitDepth = value.getIntValue();
         }
         return {};
     }
@@ -123,68 +109,9 @@ namespace
 juce::String RenderOptions::parse (const juce::StringArray& args, RenderOptions& o)
 {
     o = RenderOptions();
-    bool optionsEnded = false;
     juce::StringArray inputs;
-
-    for (int i = 0; i < args.size(); ++i)
-    {
-        auto arg = args[i];
-
-        if (optionsEnded || ! arg.startsWith ("-") || arg == "-")
-        {
-            inputs.add (arg);
-            continue;
-        }
-
-        if (arg == "--")
-        {
-            optionsEnded = true;
-            continue;
-        }
-
-        juce::String value;
-        bool hasInlineValue = false;
-        if (arg.startsWith ("--") && arg.containsChar ('='))
-        {
-            value = arg.fromFirstOccurrenceOf ("=", false, false);
-            arg = arg.upToFirstOccurrenceOf ("=", false, false);
-            hasInlineValue = true;
-        }
-
-        if (takesValue (arg))
-        {
-            if (! hasInlineValue)
-            {
-                if (i + 1 >= args.size())
-                    return arg + " needs a value";
-                value = args[++i];
-            }
-
-            if (auto error = applyOption (o, arg, value); error.isNotEmpty())
-                return error;
-            continue;
-        }
-
-        if (hasInlineValue)
-            return arg + " takes no value";
-
-        if (arg == "-h" || arg == "--help")
-            o.showHelp = true;
-        else if (arg == "-V" || arg == "--version")
-            o.showVersion = true;
-        else if (arg == "--list-presets")
-            o.listPresets = true;
-        else if (arg == "--tail")
-            o.tail = true;
-        else if (arg == "--mono-out")
-            o.monoOut = true;
-        else if (arg == "-q" || arg == "--quiet")
-            o.quiet = true;
-        else if (arg == "--json")
-            o.json = true;
-        else
-            return "unknown option " + arg + " (see --help)";
-    }
+    if (auto error = readArguments (args, o, inputs); error.isNotEmpty())
+        return error;
 
     o.inputs = inputs;
     o.input = inputs[0];
@@ -203,46 +130,15 @@ juce::String RenderOptions::checkCombination (const RenderOptions& o)
     if (o.output.isNotEmpty() && o.isBatch())
         return "give either -o FILE (one input) or -O DIR (any number), not both";
 
-    if (o.sheet.isNotEmpty())
-    {
-        if (o.output.isNotEmpty() || o.isBatch() || o.stateOut.isNotEmpty() || o.png.isNotEmpty())
-            return "--compare-presets writes only the sheet: leave out -o, -O, --png and --save-state";
-        if (o.preset >= 0)
-            return "--compare-presets renders every preset: leave out --preset";
-        if (o.inputs.size() > 1)
-            return "--compare-presets takes one input (or none, for the demo)";
-    }
-    else if (o.isBatch())
-    {
-        if (o.inputs.isEmpty())
-            return "-O renders files or folders: give at least one input";
-        if (o.png.isNotEmpty() || o.stateOut.isNotEmpty())
-            return "--png and --save-state name one file: use them without -O";
-    }
-    else
-    {
-        if (o.inputs.size() > 1)
-            return "more than one input (\"" + o.inputs[0] + "\" and \"" + o.inputs[1] + "\"): give -O DIR for a batch";
-        if (o.output.isEmpty() && o.stateOut.isEmpty())
-            return "no output: give -o OUTPUT, -O DIR or --compare-presets SHEET.png (see --help)";
-        if (o.output.isEmpty() && o.png.isNotEmpty())
-            return "--png draws the rendered output: give -o OUTPUT too";
-    }
+    const auto outputsError = o.sheet.isNotEmpty() ? checkSheet (o) : o.isBatch() ? checkBatch (o)
+                                                                                  : checkSingleRender (o);
+    if (outputsError.isNotEmpty())
+        return outputsError;
 
     if (o.format.isNotEmpty() && ! o.isBatch())
         return "--format names the outputs of -O; with -o the extension decides";
 
-    if ((o.meterBeats != 4 || o.meterNote != 4) && o.bpm <= 0.0)
-        return "--meter needs --bpm";
-
-    // A ramp is read here, once the tempo is known, so a position it cannot place fails before any work.
-    if (o.amountSource == AmountSource::ramp)
-    {
-        AmountAutomation check;
-        if (auto error = AmountAutomation::parseRamp (o.ramp.toStdString(), 1.0, check, o.getMusicalTime()); ! error.empty())
-            return error;
-    }
-    return {};
+    return checkTiming (o);
 }
 
 MusicalTime RenderOptions::getMusicalTime() const

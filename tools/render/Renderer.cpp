@@ -53,6 +53,98 @@ namespace
 Renderer::Renderer (const RenderOptions& o) : options (o) {}
 Renderer::~Renderer() = default;
 
+//==============================================================================
+/** What one run opens and fills in, step by step. Members go in the order they are made, so
+    they are destroyed in reverse: the outputs (removing any file not committed) before the
+    source, the source before the formats that read it, the processor last. */
+struct Renderer::Job
+{
+    VexoAudioProcessor processor;
+    juce::AudioFormatManager formats;
+    std::unique_ptr<RenderSource> source;
+    int inputs = 0, outputs = 0;
+    AmountAutomation automation;
+
+    std::unique_ptr<AudioFileOutput> audioOut;
+    std::unique_ptr<PendingFile> pngFile, stateFile;
+
+    double sampleRate = 0.0;
+    int64_t total = 0; // the input and the tail, if asked for
+    std::unique_ptr<Spectrogram> spectrogram;
+    std::unique_ptr<LoudnessMeter> meter;
+
+    juce::RangedAudioParameter* amountParameter = nullptr;
+    std::optional<ProgressReporter> progress;
+    juce::MidiBuffer midi;
+};
+
+std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interrupted)
+{
+    Job job;
+    if (auto error = ProcessorSettings::apply (job.processor, options); error.isNotEmpty())
+        return Failure { error };
+
+    // Writing only a state: nothing to render.
+    if (options.output.isEmpty() && analysisColumns <= 0)
+        return writeStateOnly (job.processor);
+
+    if (auto failure = openSource (job))
+        return failure;
+    if (auto e = buildAutomation (*job.source, job.processor, job.automation); e.isNotEmpty())
+        return Failure { e };
+    if (auto failure = openOutputs (job))
+        return failure;
+    if (auto failure = prepareProcessor (job))
+        return failure;
+
+    createAnalysers (job);
+    if (auto failure = renderBlocks (job, interrupted))
+        return failure;
+    if (auto failure = finishOutputs (job))
+        return failure;
+
+    fillReport (job);
+    if (options.output.isNotEmpty())
+        job.progress->finish ("wrote " + options.output, report.loudness);
+    return {};
+}
+
+std::optional<Renderer::Failure> Renderer::writeStateOnly (VexoAudioProcessor& processor)
+{
+    PendingFile stateFile (resolve (options.stateOut));
+    if (! stateFile.isOpen())
+        return Failure { stateFile.error() };
+    ProcessorSettings::writeState (processor, stateFile);
+    if (! stateFile.commit())
+        return Failure { stateFile.error() };
+    return {};
+}
+
+std::optional<Renderer::Failure> Renderer::openSource (Job& job)
+{
+    job.formats.registerBasicFormats();
+    if (addFormats != nullptr)
+        addFormats (job.formats);
+
+    juce::String error;
+    job.source = RenderSource::open (options.input, job.formats, error);
+    if (job.source == nullptr)
+        return Failure { error };
+
+    // Every output is written to a temporary file and renamed into place: an output that is the
+    // input would replace the source recording with the processed one.
+    if (! job.source->isDemo())
+        for (const auto& path : { options.output, options.png, options.stateOut })
+            if (path.isNotEmpty() && isSameFile (path, options.input))
+                return Failure { "cannot write " + path + ": it is the input file " + options.input };
+
+    job.inputs = job.source->getNumChannels();
+    if (options.monoOut && job.inputs != 1)
+        return Failure { "--mono-out needs a mono input; " + job.source->getName() + " is stereo" };
+    job.outputs = options.monoOut ? 1 : 2;
+    return {};
+}
+
 juce::String Renderer::buildAutomation (const RenderSource& source, VexoAudioProcessor& processor, AmountAutomation& automation)
 {
     using Source = RenderOptions::AmountSource;
@@ -94,62 +186,18 @@ juce::String Renderer::buildAutomation (const RenderSource& source, VexoAudioPro
     }
 }
 
-std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interrupted)
+std::optional<Renderer::Failure> Renderer::openOutputs (Job& job)
 {
-    VexoAudioProcessor processor;
-    if (auto error = ProcessorSettings::apply (processor, options); error.isNotEmpty())
-        return Failure { error };
-
-    // Writing only a state: nothing to render.
-    if (options.output.isEmpty() && analysisColumns <= 0)
-    {
-        PendingFile stateFile (resolve (options.stateOut));
-        if (! stateFile.isOpen())
-            return Failure { stateFile.error() };
-        ProcessorSettings::writeState (processor, stateFile);
-        if (! stateFile.commit())
-            return Failure { stateFile.error() };
-        return {};
-    }
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    if (addFormats != nullptr)
-        addFormats (formats);
-
-    juce::String error;
-    auto source = RenderSource::open (options.input, formats, error);
-    if (source == nullptr)
-        return Failure { error };
-
-    // Every output is written to a temporary file and renamed into place: an output that is the
-    // input would replace the source recording with the processed one.
-    if (! source->isDemo())
-        for (const auto& path : { options.output, options.png, options.stateOut })
-            if (path.isNotEmpty() && isSameFile (path, options.input))
-                return Failure { "cannot write " + path + ": it is the input file " + options.input };
-
-    const int inputs = source->getNumChannels();
-    if (options.monoOut && inputs != 1)
-        return Failure { "--mono-out needs a mono input; " + source->getName() + " is stereo" };
-    const int outputs = options.monoOut ? 1 : 2;
-
-    AmountAutomation automation;
-    if (auto e = buildAutomation (*source, processor, automation); e.isNotEmpty())
-        return Failure { e };
-
     // Open every output before the first block, so a bad path fails at once, not after an hour.
-    std::unique_ptr<AudioFileOutput> audioOut;
     if (options.output.isNotEmpty())
     {
-        audioOut = std::make_unique<AudioFileOutput> (resolve (options.output), formats, options.bitDepth, source->getBitDepth(),
-                                                      source->getSampleRate(), outputs);
-        if (! audioOut->isOpen())
-            return Failure { audioOut->error() };
+        job.audioOut = std::make_unique<AudioFileOutput> (resolve (options.output), job.formats, options.bitDepth,
+                                                          job.source->getBitDepth(), job.source->getSampleRate(), job.outputs);
+        if (! job.audioOut->isOpen())
+            return Failure { job.audioOut->error() };
     }
 
-    std::unique_ptr<PendingFile> pngFile, stateFile;
-    for (auto [path, file] : { std::pair (options.png, &pngFile), std::pair (options.stateOut, &stateFile) })
+    for (auto [path, file] : { std::pair (options.png, &job.pngFile), std::pair (options.stateOut, &job.stateFile) })
     {
         if (path.isEmpty())
             continue;
@@ -157,119 +205,136 @@ std::optional<Renderer::Failure> Renderer::run (const std::atomic<bool>& interru
         if (! (*file)->isOpen())
             return Failure { (*file)->error() };
     }
+    return {};
+}
 
+std::optional<Renderer::Failure> Renderer::prepareProcessor (Job& job)
+{
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
-    layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputs));
-    if (! processor.setBusesLayout (layout))
-        return Failure { "the processor refused " + juce::String (inputs) + " in, " + juce::String (outputs) + " out" };
+    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (job.inputs));
+    layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (job.outputs));
+    if (! job.processor.setBusesLayout (layout))
+        return Failure { "the processor refused " + juce::String (job.inputs) + " in, " + juce::String (job.outputs) + " out" };
 
-    const double sampleRate = source->getSampleRate();
-    const int blockSize = options.blockSize;
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    job.sampleRate = job.source->getSampleRate();
+    job.processor.setRateAndBufferSizeDetails (job.sampleRate, options.blockSize);
+    job.processor.prepareToPlay (job.sampleRate, options.blockSize);
 
-    const int64_t tailSamples = options.tail ? (int64_t) std::ceil (processor.getTailLengthSeconds() * sampleRate) : 0;
-    const int64_t total = source->getLengthInSamples() + tailSamples;
+    const int64_t tailSamples = options.tail ? (int64_t) std::ceil (job.processor.getTailLengthSeconds() * job.sampleRate) : 0;
+    job.total = job.source->getLengthInSamples() + tailSamples;
+    return {};
+}
 
-    std::unique_ptr<Spectrogram> spectrogram;
-    if (pngFile != nullptr)
-        spectrogram = std::make_unique<Spectrogram> (sampleRate, total, SpectrogramImage::getPlotArea().getWidth(),
-                                                     SpectrogramImage::getPlotArea().getHeight());
+void Renderer::createAnalysers (Job& job)
+{
+    if (job.pngFile != nullptr)
+        job.spectrogram = std::make_unique<Spectrogram> (job.sampleRate, job.total, SpectrogramImage::getPlotArea().getWidth(),
+                                                         SpectrogramImage::getPlotArea().getHeight());
     else if (analysisColumns > 0 && analysisRows > 0)
-        spectrogram = std::make_unique<Spectrogram> (sampleRate, total, analysisColumns, analysisRows);
+        job.spectrogram = std::make_unique<Spectrogram> (job.sampleRate, job.total, analysisColumns, analysisRows);
 
     // Metered on the writing thread, beside the encoder, so the processing does not wait for it.
-    std::unique_ptr<LoudnessMeter> meter;
     if (measureLoudness)
-        meter = std::make_unique<LoudnessMeter> (outputs, sampleRate);
+        job.meter = std::make_unique<LoudnessMeter> (job.outputs, job.sampleRate);
+}
 
-    auto* amountParameter = processor.getValueTreeState().getParameter (VexoParameters::amount);
-    ProgressReporter progress (options.quiet, showProgressBar && isatty (STDERR_FILENO) != 0, total, sampleRate);
-    juce::MidiBuffer midi;
+std::optional<Renderer::Failure> Renderer::renderBlocks (Job& job, const std::atomic<bool>& interrupted)
+{
+    job.amountParameter = job.processor.getValueTreeState().getParameter (VexoParameters::amount);
+    job.progress.emplace (options.quiet, showProgressBar && isatty (STDERR_FILENO) != 0, job.total, job.sampleRate);
 
     // Decoding and encoding run on threads of their own, overlapping the processing here. They
     // hand over several processor blocks at a time, so small blocks do not cost a hand-over each.
+    const int blockSize = options.blockSize;
     const int blocksPerHandOver = juce::jmax (1, samplesPerHandOver / blockSize);
-    BlockPipeline pipeline (juce::jmax (inputs, outputs), blockSize * blocksPerHandOver);
+    BlockPipeline pipeline (juce::jmax (job.inputs, job.outputs), blockSize * blocksPerHandOver);
 
-    const auto readBlock = [&] (juce::AudioBuffer<float>& block, int64_t start) {
-        return source->read (block, start, block.getNumSamples());
+    const auto readBlock = [&job] (juce::AudioBuffer<float>& block, int64_t start) {
+        return job.source->read (block, start, block.getNumSamples());
     };
-
     const auto processBlock = [&] (juce::AudioBuffer<float>& block, int64_t start) {
         if (interrupted.load())
             return false;
-
-        // The processor reads its parameters at the start of a block: set the amount first.
-        const int n = block.getNumSamples();
-        const float amount = automation.valueAt ((double) start / sampleRate);
-        amountParameter->setValueNotifyingHost (amount);
-        processor.processBlock (block, midi);
-
-        if (spectrogram != nullptr)
-        {
-            spectrogram->setAmount (start, amount);
-            spectrogram->push (block.getArrayOfReadPointers(), outputs, n);
-        }
-        progress.update (start + n);
+        process (job, block, start);
         return true;
     };
 
     const auto outcome = pipeline.run (
-        total,
+        job.total,
         [&] (BlockPipeline::Block& b) { return forEachBlock (b, blockSize, readBlock); },
         [&] (BlockPipeline::Block& b) { return forEachBlock (b, blockSize, processBlock) == b.buffer.getNumSamples(); },
         [&] (const BlockPipeline::Block& b) {
-            if (meter != nullptr)
-                meter->push (b.buffer.getArrayOfReadPointers(), b.buffer.getNumSamples());
-            return audioOut == nullptr || audioOut->write (b.buffer, b.buffer.getNumSamples());
+            if (job.meter != nullptr)
+                job.meter->push (b.buffer.getArrayOfReadPointers(), b.buffer.getNumSamples());
+            return job.audioOut == nullptr || job.audioOut->write (b.buffer, b.buffer.getNumSamples());
         });
 
     switch (outcome)
     {
         case BlockPipeline::Outcome::readFailed:
-            return Failure { "cannot read " + source->getName() + " at sample " + juce::String (pipeline.getReadFailurePosition()) };
+            return Failure { "cannot read " + job.source->getName() + " at sample " + juce::String (pipeline.getReadFailurePosition()) };
         case BlockPipeline::Outcome::stopped:
             return Failure { "interrupted", interruptedExitCode };
         case BlockPipeline::Outcome::writeFailed:
-            return Failure { audioOut != nullptr ? audioOut->error() : juce::String ("cannot measure the output") };
+            return Failure { job.audioOut != nullptr ? job.audioOut->error() : juce::String ("cannot measure the output") };
         case BlockPipeline::Outcome::finished:
             break;
     }
+    return {};
+}
 
-    if (spectrogram != nullptr)
-        spectrogram->finish();
+void Renderer::process (Job& job, juce::AudioBuffer<float>& block, int64_t start)
+{
+    // The processor reads its parameters at the start of a block: set the amount first.
+    const int n = block.getNumSamples();
+    const float amount = job.automation.valueAt ((double) start / job.sampleRate);
+    job.amountParameter->setValueNotifyingHost (amount);
+    job.processor.processBlock (block, job.midi);
 
-    if (pngFile != nullptr)
+    if (job.spectrogram != nullptr)
     {
-        const auto image = SpectrogramImage::paint (*spectrogram, juce::String (ProductInfo::productName) + " " + ProductInfo::versionText + ": " + resolve (options.output).getFileName(),
-                                                    ProcessorSettings::describe (processor, source->getName(), blockSize));
-        if (! SpectrogramImage::writePng (image, *pngFile->getStream()))
+        job.spectrogram->setAmount (start, amount);
+        job.spectrogram->push (block.getArrayOfReadPointers(), job.outputs, n);
+    }
+    job.progress->update (start + n);
+}
+
+std::optional<Renderer::Failure> Renderer::finishOutputs (Job& job)
+{
+    if (job.spectrogram != nullptr)
+        job.spectrogram->finish();
+
+    if (job.pngFile != nullptr)
+    {
+        const auto title = juce::String (ProductInfo::productName) + " " + ProductInfo::versionText + ": " + resolve (options.output).getFileName();
+        const auto image = SpectrogramImage::paint (*job.spectrogram, title,
+                                                    ProcessorSettings::describe (job.processor, job.source->getName(), options.blockSize));
+        if (! SpectrogramImage::writePng (image, *job.pngFile->getStream()))
             return Failure { "cannot write " + options.png + ": PNG encoding failed" };
     }
 
-    if (stateFile != nullptr)
-        ProcessorSettings::writeState (processor, *stateFile);
+    if (job.stateFile != nullptr)
+        ProcessorSettings::writeState (job.processor, *job.stateFile);
 
-    if (audioOut != nullptr && ! audioOut->commit())
-        return Failure { audioOut->error() };
-    for (auto* file : { pngFile.get(), stateFile.get() })
+    // Renamed into place only once everything has been written.
+    if (job.audioOut != nullptr && ! job.audioOut->commit())
+        return Failure { job.audioOut->error() };
+    for (auto* file : { job.pngFile.get(), job.stateFile.get() })
         if (file != nullptr && ! file->commit())
             return Failure { file->error() };
-
-    report.input = source->isDemo() ? juce::String() : options.input;
-    report.output = options.output;
-    report.settings = describeSettings (processor, audioOut != nullptr ? audioOut->getBitDepth() : 0);
-    report.durationSeconds = (double) total / sampleRate;
-    if (meter != nullptr)
-        report.loudness = meter->getFigures();
-    if (pngFile == nullptr)
-        analysis = std::move (spectrogram);
-
-    if (options.output.isNotEmpty())
-        progress.finish ("wrote " + options.output, report.loudness);
     return {};
+}
+
+void Renderer::fillReport (Job& job)
+{
+    report.input = job.source->isDemo() ? juce::String() : options.input;
+    report.output = options.output;
+    report.settings = describeSettings (job.processor, job.audioOut != nullptr ? job.audioOut->getBitDepth() : 0);
+    report.durationSeconds = (double) job.total / job.sampleRate;
+    if (job.meter != nullptr)
+        report.loudness = job.meter->getFigures();
+    if (job.pngFile == nullptr)
+        analysis = std::move (job.spectrogram);
 }
 
 juce::var Renderer::describeSettings (VexoAudioProcessor& processor, int bits) const

@@ -66,7 +66,21 @@ public:
     const Spectrogram* getAnalysis() const noexcept { return analysis.get(); }
 
 private:
+    /** What one run opens and fills in, passed from step to step. */
+    struct Job;
+
+    // The steps of run, in order; each returns the failure that ends the run, if any.
+    std::optional<Failure> writeStateOnly (VexoAudioProcessor& processor);
+    std::optional<Failure> openSource (Job& job);
     juce::String buildAutomation (const RenderSource& source, VexoAudioProcessor& processor, AmountAutomation& automation);
+    std::optional<Failure> openOutputs (Job& job);
+    std::optional<Failure> prepareProcessor (Job& job);
+    void createAnalysers (Job& job);
+    std::optional<Failure> renderBlocks (Job& job, const std::atomic<bool>& interrupted);
+    /** One processor block: the amount set, the block processed, the analysis fed. */
+    void process (Job& job, juce::AudioBuffer<float>& block, int64_t start);
+    std::optional<Failure> finishOutputs (Job& job);
+    void fillReport (Job& job);
 
     juce::var describeSettings (VexoAudioProcessor& processor, int bits) const;
 
