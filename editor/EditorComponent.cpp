@@ -47,22 +47,68 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
       updateChecker (std::move (updateCheckConfig), editorGone)
 #endif
 {
+    setUpWindow();
+    addHeader();
+    addPresetStrip();
+    addEditButtons();
+    addSelectors();
+    addAmountKnob();
+    addLayers();
+    followParametersAndHistory();
+    hoverController.attach();
+    setUpHub();
+    setTooltipsEnabled (SettingsFile::readTooltipsEnabled());
+#if VEXO_UPDATE_CHECK
+    connectUpdateCheck();
+#endif
+    startTimer (2000);
+}
+
+EditorComponent::~EditorComponent()
+{
+    amountKnob.finishWheelEdit();
+    stopTimer();
+    header.onMenuClicked = nullptr;
+    header.onUpdateClicked = nullptr;
+    cancelPendingUpdate();
+    for (auto* id : { VexoParameters::mode, VexoParameters::preset, VexoParameters::field, VexoParameters::range })
+        processor.getValueTreeState().removeParameterListener (id, this);
+    // Detaching stops the controller listening and hides the panel.
+    hoverController.detach();
+    editorGone->store (true);
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+// The children are added from the bottom up: each one added later paints above the ones before it.
+
+void EditorComponent::setUpWindow()
+{
     setLookAndFeel (&lookAndFeel);
     setSize (editorWidth, editorHeight);
     setResizable (false, false);
     setWantsKeyboardFocus (true);
+}
 
+void EditorComponent::addHeader()
+{
     addAndMakeVisible (header);
     header.onMenuClicked = [this] { showPluginHub (PluginHub::defaultPage); };
     header.onUpdateClicked = [this] {
         if (! hubModal.isVisible())
             showPluginHub (PluginHub::defaultPage);
     };
+}
 
+void EditorComponent::addPresetStrip()
+{
     addAndMakeVisible (presetSelector);
     presetSelector.onPrevious = [this] { stepPreset (-1); };
     presetSelector.onNext = [this] { stepPreset (1); };
+}
 
+void EditorComponent::addEditButtons()
+{
     for (auto* button : { &initButton, &undoButton, &redoButton })
     {
         styleTextButton (*button);
@@ -81,7 +127,10 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
     initButton.onClick = [this] { applyInit(); };
     undoButton.onClick = [this] { undo(); };
     redoButton.onClick = [this] { redo(); };
+}
 
+void EditorComponent::addSelectors()
+{
     addAndMakeVisible (modeSelector);
     modeSelector.onSelectionChanged = [this] (int) { syncFromParameters(); };
     modeSelector.onGestureStart = [this] { beginControlEdit(); };
@@ -89,11 +138,21 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
 
     addAndMakeVisible (fieldSelector);
     addAndMakeVisible (rangeSelector);
-    addAndMakeVisible (amountKnob);
     fieldSelector.onGestureStart = rangeSelector.onGestureStart = [this] { beginControlEdit(); };
-    amountKnob.onGestureStart = [this] { history.beginEdit(); };
-    fieldSelector.onGestureEnd = rangeSelector.onGestureEnd = amountKnob.onGestureEnd = [this] { history.endEdit(); };
+    fieldSelector.onGestureEnd = rangeSelector.onGestureEnd = [this] { history.endEdit(); };
+}
 
+void EditorComponent::addAmountKnob()
+{
+    addAndMakeVisible (amountKnob);
+    amountKnob.onGestureStart = [this] { history.beginEdit(); };
+    amountKnob.onGestureEnd = [this] { history.endEdit(); };
+}
+
+/** The hub dialog and the hover-help panel (both hidden until needed), then the debug overlay
+    above everything. */
+void EditorComponent::addLayers()
+{
     addChildComponent (hubModal);
     addChildComponent (hoverPanel);
     addAndMakeVisible (debugOverlay);
@@ -102,7 +161,10 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
         if (shown)
             hoverPanel.setVisible (false);
     };
+}
 
+void EditorComponent::followParametersAndHistory()
+{
     for (auto* id : { VexoParameters::mode, VexoParameters::preset, VexoParameters::field, VexoParameters::range })
         processor.getValueTreeState().addParameterListener (id, this);
 
@@ -112,40 +174,26 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
     syncFromParameters();
 
     lastStateRestoreCount = processor.getStateRestoredCount();
+}
 
-    hoverController.attach();
-
+void EditorComponent::setUpHub()
+{
     hub.state.versionText = ProductInfo::versionText;
     hub.onTooltipsChanged = [this] (bool on) {
         setTooltipsEnabled (on);
         SettingsFile::writeTooltipsEnabled (on);
     };
-    setTooltipsEnabled (SettingsFile::readTooltipsEnabled());
+}
 
 #if VEXO_UPDATE_CHECK
+void EditorComponent::connectUpdateCheck()
+{
     hub.openDownload = [this] (const juce::String&) { updateChecker.openDownload(); };
     updateChecker.isOwnerShowing = [this] { return isShowing(); };
     updateChecker.onStateChanged = [this] { updateCheckChanged(); };
     header.setUpdateAvailable (updateChecker.isUpdateAvailable());
+}
 #endif
-
-    startTimer (2000);
-}
-
-EditorComponent::~EditorComponent()
-{
-    amountKnob.finishWheelEdit();
-    stopTimer();
-    header.onMenuClicked = nullptr;
-    header.onUpdateClicked = nullptr;
-    cancelPendingUpdate();
-    for (auto* id : { VexoParameters::mode, VexoParameters::preset, VexoParameters::field, VexoParameters::range })
-        processor.getValueTreeState().removeParameterListener (id, this);
-    // Detaching stops the controller listening and hides the panel.
-    hoverController.detach();
-    editorGone->store (true);
-    setLookAndFeel (nullptr);
-}
 
 //==============================================================================
 void EditorComponent::syncFromParameters()

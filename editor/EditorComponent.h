@@ -73,6 +73,20 @@ public:
     static constexpr int editorHeight = 270;
 
 private:
+    // The constructor's steps, in the order it runs them.
+    void setUpWindow();
+    void addHeader();
+    void addPresetStrip();
+    void addEditButtons();
+    void addSelectors();
+    void addAmountKnob();
+    void addLayers();
+    void followParametersAndHistory();
+    void setUpHub();
+#if VEXO_UPDATE_CHECK
+    void connectUpdateCheck();
+#endif
+
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void beginControlEdit();

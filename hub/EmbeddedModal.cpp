@@ -371,11 +371,17 @@ int EmbeddedModal::measureTextHeight (const juce::String& text, const juce::Font
 
 void EmbeddedModal::resized()
 {
-    const int w = getWidth();
-    const int h = getHeight();
-    if (w < 1 || h < 1)
+    if (getWidth() < 1 || getHeight() < 1)
         return;
 
+    const auto in = measureContent();
+    placeContent (ModalLayout::compute (in), in.bodyHeight);
+}
+
+ModalLayout::Input EmbeddedModal::measureContent()
+{
+    const int w = getWidth();
+    const int h = getHeight();
     const int contentWidth = ModalLayout::contentWidthFor (w);
     const auto& palette = Theme::editorPalette();
 
@@ -410,7 +416,11 @@ void EmbeddedModal::resized()
         in.buttonWidths.add (ModalLayout::buttonWidthFor (
             (int) roundHalfToEven (ModalText::measureTextWidth (buttonFont(), button.label))));
 
-    const auto layout = ModalLayout::compute (in);
+    return in;
+}
+
+void EmbeddedModal::placeContent (const ModalLayout& layout, int bodyHeight)
+{
     panelBounds = layout.panel;
     headerBounds = layout.header;
     tabBounds = layout.tabs;
@@ -422,7 +432,7 @@ void EmbeddedModal::resized()
     titleLabel.setBounds (layout.title);
     titleLabel.setVisible (layout.titleVisible);
 
-    layOutBody (layout.body, layout.hasBody ? layout.bodyAvailable : 0, in.bodyHeight);
+    layOutBody (layout.body, layout.hasBody ? layout.bodyAvailable : 0, bodyHeight);
 
     for (int i = 0; i < textEditors.size() && i < layout.fields.size(); ++i)
     {

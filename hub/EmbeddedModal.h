@@ -2,6 +2,7 @@
 
 #include "gui/DebugForegroundLayer.h"
 #include "gui/DebugRectProvider.h"
+#include "ModalLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -115,6 +116,10 @@ private:
     void focusFirstEditableField();
     int findTabAt (juce::Point<int> position) const;
     int measureTextHeight (const juce::String& text, const juce::Font& font, int width) const;
+    /** What the card has to hold at the current size; lays out the body's spans on the way. */
+    ModalLayout::Input measureContent();
+    /** Moves every part of the dialog to where the layout puts it. */
+    void placeContent (const ModalLayout& layout, int bodyHeight);
     void layOutBody (const juce::Rectangle<int>& bounds, int available, int bodyHeight);
 
     Config config;

@@ -10,16 +10,23 @@ namespace
 {
     Lv2Plugin* plugin (LV2_Handle handle) { return static_cast<Lv2Plugin*> (handle); }
 
-    LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features)
+    /** The call's result, or the fallback when it throws: an exception must not reach the host. */
+    template <typename Result, typename Call>
+    Result unlessThrown (Result fallback, Call&& call) noexcept
     {
         try
         {
-            return new Lv2Plugin (sampleRate, features);
+            return call();
         }
         catch (...)
         {
-            return nullptr;
+            return fallback;
         }
+    }
+
+    LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features)
+    {
+        return unlessThrown<LV2_Handle> (nullptr, [&] { return new Lv2Plugin (sampleRate, features); });
     }
 
     void connectPort (LV2_Handle h, uint32_t port, void* data) { plugin (h)->connectPort (port, data); }
@@ -31,27 +38,13 @@ namespace
     LV2_State_Status save (LV2_Handle h, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t flags,
                            const LV2_Feature* const* features)
     {
-        try
-        {
-            return plugin (h)->save (store, handle, flags, features);
-        }
-        catch (...)
-        {
-            return LV2_STATE_ERR_UNKNOWN;
-        }
+        return unlessThrown (LV2_STATE_ERR_UNKNOWN, [&] { return plugin (h)->save (store, handle, flags, features); });
     }
 
     LV2_State_Status restore (LV2_Handle h, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, uint32_t flags,
                               const LV2_Feature* const* features)
     {
-        try
-        {
-            return plugin (h)->restore (retrieve, handle, flags, features);
-        }
-        catch (...)
-        {
-            return LV2_STATE_ERR_UNKNOWN;
-        }
+        return unlessThrown (LV2_STATE_ERR_UNKNOWN, [&] { return plugin (h)->restore (retrieve, handle, flags, features); });
     }
 
     const LV2_State_Interface stateInterface { save, restore };

@@ -177,6 +177,60 @@ namespace
 
         return StateXmlScreen::isAcceptable (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
     }
+
+    /** The blob's tree as stored, or an invalid tree when the blob is too large, not ours, or of
+        a schema we do not know. */
+    juce::ValueTree treeOfBlob (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes < 1 || sizeInBytes > StateBlob::maximumSize)
+            return {};
+
+        const auto xml = unwrapBlob (data, sizeInBytes);
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (StateBlob::stateType.toString()) || ! isAcceptedSchema (*xml))
+            return {};
+
+        // Adopted under the state's own type, so a blob with a lower-case root saves as "PARAMETERS" again.
+        xml->setTagName (StateBlob::stateType);
+        return juce::ValueTree::fromXml (*xml);
+    }
+
+    /** One "PARAM" child for the parameter, its value legal: the default when missing or
+        non-finite, otherwise clamped and snapped. */
+    void repairParameter (juce::ValueTree& tree, const char* id)
+    {
+        const float defaultValue = VexoParameters::getDefault (id);
+        auto child = findParameterChild (tree, id);
+
+        if (! child.isValid())
+        {
+            StateBlob::setValue (tree, id, defaultValue);
+            child = findParameterChild (tree, id);
+        }
+        else
+        {
+            const auto value = child.hasProperty (valueProperty) ? (float) readNumber (child[valueProperty]) : defaultValue;
+            child.setProperty (valueProperty, (double) VexoParameters::toLegalValue (id, value), nullptr);
+        }
+
+        removeOtherChildrenWithId (tree, child, id);
+    }
+
+    /** The preset's name wins over its number, so a stored preset is found again by name. */
+    void findPresetByName (juce::ValueTree& tree)
+    {
+        const auto presetId = tree[presetIdAttribute].toString().trim();
+        if (presetId.isEmpty())
+            return;
+
+        for (int i = 0; i < FactoryPresets::numPresets; ++i)
+        {
+            if (presetId.equalsIgnoreCase (FactoryPresets::presets[i].name))
+            {
+                StateBlob::setValue (tree, VexoParameters::preset, (float) i);
+                return;
+            }
+        }
+    }
 }
 
 //==============================================================================
@@ -207,52 +261,15 @@ void StateBlob::setValue (juce::ValueTree& state, const juce::String& id, float 
 
 juce::ValueTree StateBlob::read (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maximumSize)
-        return {};
-
-    const auto xml = unwrapBlob (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()) || ! isAcceptedSchema (*xml))
-        return {};
-
-    // Adopted under the state's own type, so a blob with a lower-case root saves as "PARAMETERS" again.
-    xml->setTagName (stateType);
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = treeOfBlob (data, sizeInBytes);
     if (! tree.isValid())
         return {};
 
-    // Repair on the separate tree: defaults for missing or non-finite values, then clamp and snap.
+    // Repair on the separate tree, never on the live state.
     for (const char* id : VexoParameters::kStateParameterIds)
-    {
-        const float defaultValue = VexoParameters::getDefault (id);
-        auto child = findParameterChild (tree, id);
+        repairParameter (tree, id);
 
-        if (! child.isValid())
-        {
-            setValue (tree, id, defaultValue);
-            child = findParameterChild (tree, id);
-        }
-        else
-        {
-            const auto value = child.hasProperty (valueProperty) ? (float) readNumber (child[valueProperty]) : defaultValue;
-            child.setProperty (valueProperty, (double) VexoParameters::toLegalValue (id, value), nullptr);
-        }
-
-        removeOtherChildrenWithId (tree, child, id);
-    }
-
-    // The preset's name wins over its number, so a stored preset is found again by name.
-    const auto presetId = tree[presetIdAttribute].toString().trim();
-    if (presetId.isNotEmpty())
-    {
-        for (int i = 0; i < FactoryPresets::numPresets; ++i)
-        {
-            if (presetId.equalsIgnoreCase (FactoryPresets::presets[i].name))
-            {
-                setValue (tree, VexoParameters::preset, (float) i);
-                break;
-            }
-        }
-    }
+    findPresetByName (tree);
 
     if (! savesAsReadableBlob (tree))
         return {};

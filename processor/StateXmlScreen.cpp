@@ -273,10 +273,33 @@ namespace
             return size <= length;
         }
 
-        static bool sameName (const unsigned char* a, size_t aLength, const unsigned char* b, size_t bLength) noexcept
+        /** The attribute names of one element, compared as the value tree will store them. */
+        class AttributeNames
         {
-            return aLength == bLength && std::memcmp (a, b, aLength) == 0;
-        }
+        public:
+            /** False when the element already has the name, or has too many to compare. */
+            bool add (const unsigned char* text, size_t length) noexcept
+            {
+                if (count >= maximumAttributesPerElement)
+                    return false;
+
+                for (int i = 0; i < count; ++i)
+                    if (names[i].length == length && std::memcmp (names[i].text, text, length) == 0)
+                        return false;
+
+                names[count++] = { text, length };
+                return true;
+            }
+
+        private:
+            struct Name
+            {
+                const unsigned char* text;
+                size_t length;
+            };
+            Name names[maximumAttributesPerElement];
+            int count = 0;
+        };
 
         /** Reads "<name attributes" up to ">" or "/>"; an opened element deepens the nesting. */
         bool readStartTag() noexcept
@@ -285,13 +308,7 @@ namespace
             if (readName() == 0 || ++elements > maximumElements)
                 return false;
 
-            struct Name
-            {
-                const unsigned char* text;
-                size_t length;
-            };
-            Name names[maximumAttributesPerElement];
-            int count = 0;
+            AttributeNames names;
 
             for (;;)
             {
@@ -309,65 +326,79 @@ namespace
                     return ++depth <= maximumDepth;
                 }
 
-                const auto nameStart = pos;
-                const auto nameLength = readName();
-                if (nameLength == 0 || count >= maximumAttributesPerElement || ++attributes > maximumAttributes)
+                if (! readAttribute (names))
                     return false;
-
-                // A value tree reads "base64:x" as property "x": names must differ without that prefix too.
-                Name name { s + nameStart, nameLength };
-                const bool binary = nameLength > 7 && std::memcmp (name.text, "base64:", 7) == 0;
-                if (binary)
-                    name = { name.text + 7, nameLength - 7 };
-
-                for (int i = 0; i < count; ++i)
-                    if (sameName (names[i].text, names[i].length, name.text, name.length))
-                        return false;
-                names[count++] = name;
-
-                skipSpace();
-                if (at (pos) != '=')
-                    return false;
-                ++pos;
-                skipSpace();
-
-                const auto quote = at (pos);
-                if (quote != '"' && quote != '\'')
-                    return false;
-
-                const auto valueStart = ++pos;
-                size_t pieces = 1;
-
-                for (;;)
-                {
-                    if (pos >= n)
-                        return false;
-
-                    if (s[pos] == quote)
-                        break;
-
-                    if (s[pos] == '&')
-                    {
-                        if (! skipReference())
-                            return false;
-                        pieces += 2; // the reference and the text after it
-                    }
-                    else
-                    {
-                        ++pos;
-                    }
-                }
-
-                // Each piece is appended by copying the whole value so far.
-                appendCost += pieces * (pos - valueStart);
-                if (appendCost > maximumAppendCost)
-                    return false;
-
-                if (binary && ! isBoundedBinary (s + valueStart, pos - valueStart, pieces))
-                    return false;
-
-                ++pos;
             }
+        }
+
+        /** Reads name="value" (or single quotes), the name unique within its element. */
+        bool readAttribute (AttributeNames& names) noexcept
+        {
+            const auto* name = s + pos;
+            auto nameLength = readName();
+            if (nameLength == 0 || ++attributes > maximumAttributes)
+                return false;
+
+            // A value tree reads "base64:x" as property "x": names must differ without that prefix too.
+            const bool binary = nameLength > 7 && std::memcmp (name, "base64:", 7) == 0;
+            if (binary)
+            {
+                name += 7;
+                nameLength -= 7;
+            }
+
+            if (! names.add (name, nameLength))
+                return false;
+
+            skipSpace();
+            if (at (pos) != '=')
+                return false;
+            ++pos;
+            skipSpace();
+
+            return readAttributeValue (binary);
+        }
+
+        /** Reads a quoted value and its closing quote, within the budget of the parser's appends. */
+        bool readAttributeValue (bool binary) noexcept
+        {
+            const auto quote = at (pos);
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            const auto valueStart = ++pos;
+            size_t pieces = 1;
+
+            for (;;)
+            {
+                if (pos >= n)
+                    return false;
+
+                if (s[pos] == quote)
+                    break;
+
+                if (s[pos] == '&')
+                {
+                    if (! skipReference())
+                        return false;
+                    pieces += 2; // the reference and the text after it
+                }
+                else
+                {
+                    ++pos;
+                }
+            }
+
+            // Each piece is appended by copying the whole value so far.
+            appendCost += pieces * (pos - valueStart);
+            if (appendCost > maximumAppendCost)
+                return false;
+
+            if (binary && ! isBoundedBinary (s + valueStart, pos - valueStart, pieces))
+                return false;
+
+            ++pos;
+            return true;
         }
 
         const unsigned char* s;
