@@ -55,7 +55,8 @@ namespace
         /** The tooltip with the pointer on a cell, or elsewhere (-1). */
         static juce::String tooltipAt (int cell)
         {
-            return cell == 0 ? "Resonant, driven, wide." : cell == 1 ? "Smooth, clean, restrained." : "";
+            return cell == 0 ? "Resonant, driven, wide." : cell == 1 ? "Smooth, clean, restrained."
+                                                                     : "";
         }
 
         static std::vector<int> clickOrder() { return { 1, 0 }; }
@@ -78,15 +79,23 @@ namespace
     };
 
     /** Field and Range: a fixed tooltip, hover followed while disabled, and a press that
-        survives leaving the control. */
+        survives leaving the control. Built as the editor builds them, titled by their name. */
+    template <typename Self>
     struct FocusTraits
     {
         static constexpr bool hoverWhileDisabled = true;
         static constexpr bool pressSurvivesLeaving = true;
         static constexpr bool handBeforeThePointerComes = true;
+
+        static std::unique_ptr<SegmentedSelector> make (juce::AudioProcessorValueTreeState& state)
+        {
+            return std::make_unique<FocusSelector> (state, Self::parameterId, Self::name, Self::choices(), Self::help);
+        }
+
+        static juce::String tooltipAt (int) { return Self::help; }
     };
 
-    struct FieldTraits : FocusTraits
+    struct FieldTraits : FocusTraits<FieldTraits>
     {
         static constexpr const char* name = "Field";
         static constexpr const char* parameterId = VexoParameters::field;
@@ -94,12 +103,8 @@ namespace
         static constexpr int cells = 3;
         static constexpr int probe = 1;
 
-        static std::unique_ptr<SegmentedSelector> make (juce::AudioProcessorValueTreeState& state)
-        {
-            return std::make_unique<FocusSelector> (state, parameterId, "Field", juce::StringArray { "Full", "Mono", "Stereo" }, tooltipAt (-1));
-        }
-
-        static juce::String tooltipAt (int) { return "Full, the center, or the sides."; }
+        static constexpr const char* help = "Full, the center, or the sides.";
+        static juce::StringArray choices() { return { "Full", "Mono", "Stereo" }; }
 
         static std::vector<int> clickOrder() { return { 1, 2, 0 }; }
 
@@ -119,7 +124,7 @@ namespace
         }
     };
 
-    struct RangeTraits : FocusTraits
+    struct RangeTraits : FocusTraits<RangeTraits>
     {
         static constexpr const char* name = "Range";
         static constexpr const char* parameterId = VexoParameters::range;
@@ -127,12 +132,8 @@ namespace
         static constexpr int cells = 4;
         static constexpr int probe = 2;
 
-        static std::unique_ptr<SegmentedSelector> make (juce::AudioProcessorValueTreeState& state)
-        {
-            return std::make_unique<FocusSelector> (state, parameterId, "Range", juce::StringArray { "Full", "Low", "Mid", "High" }, tooltipAt (-1));
-        }
-
-        static juce::String tooltipAt (int) { return "Which band the effect hits."; }
+        static constexpr const char* help = "Which band the effect hits.";
+        static juce::StringArray choices() { return { "Full", "Low", "Mid", "High" }; }
 
         static std::vector<int> clickOrder() { return { 3, 0, 2, 1 }; }
 
@@ -409,7 +410,14 @@ TYPED_TEST (SegmentedSelectorTest, SetSelectedIndexStaysWithinTheChoicesWithoutC
     constexpr int last = TypeParam::cells - 1;
 
     const std::pair<int, int> cases[] {
-        { 1, 1 }, { 0, 0 }, { last, last }, { last + 1, last }, { 7, last }, { -2, 0 }, { -3, 0 }, { 2, juce::jmin (2, last) },
+        { 1, 1 },
+        { 0, 0 },
+        { last, last },
+        { last + 1, last },
+        { 7, last },
+        { -2, 0 },
+        { -3, 0 },
+        { 2, juce::jmin (2, last) },
     };
     for (const auto& [index, expected] : cases)
     {
