@@ -2,7 +2,7 @@
 // automation, driven block by block through JUCE's plug-in hosting, must give the same
 // samples as the renderer's file.
 
-#include "tests/support/WavFiles.h"
+#include "support/WavFiles.h"
 #include "tools/render/AmountAutomation.h"
 #include "tools/render/DemoLoop.h"
 #include "tests/support/BuiltBundles.h"
