@@ -4,6 +4,7 @@
 #include "tools/render/LoudnessMeter.h"
 #include "RenderAudioFiles.h"
 #include "RenderTestSupport.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -70,17 +71,11 @@ namespace
     class RenderBatchCli : public testing::Test
     {
     protected:
-        juce::TemporaryFile holder;
-        juce::File folder, in;
+        TestSupport::TemporaryFolder temporary;
+        const juce::File folder = temporary.folder;
+        const juce::File in = folder.getChildFile ("in");
 
-        void SetUp() override
-        {
-            folder = holder.getFile();
-            in = folder.getChildFile ("in");
-            ASSERT_TRUE (in.createDirectory());
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
+        void SetUp() override { ASSERT_TRUE (in.createDirectory()); }
 
         void writeGoodFiles()
         {

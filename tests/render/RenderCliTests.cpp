@@ -3,6 +3,7 @@
 #include "ProductInfo.h"
 #include "RenderAudioFiles.h"
 #include "RenderTestSupport.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -46,17 +47,14 @@ namespace
     class RenderCli : public testing::Test
     {
     protected:
-        juce::TemporaryFile folderHolder;
-        juce::File folder;
+        TestSupport::TemporaryFolder temporary;
+        const juce::File folder = temporary.folder;
 
         void SetUp() override
         {
-            folder = folderHolder.getFile();
-            ASSERT_TRUE (folder.createDirectory());
+            ASSERT_TRUE (folder.isDirectory());
             writeAudio (folder.getChildFile ("stereo.wav"), 2, 48000.0, 4800, 24, tone);
         }
-
-        void TearDown() override { folder.deleteRecursively(); }
 
         juce::StringArray filesInFolder() const
         {

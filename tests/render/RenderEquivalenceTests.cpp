@@ -3,6 +3,7 @@
 // samples as the renderer's file.
 
 #include "support/WavFiles.h"
+#include "support/TemporaryFolder.h"
 #include "tools/render/AmountAutomation.h"
 #include "tools/render/DemoLoop.h"
 #include "tests/support/BuiltBundles.h"
@@ -123,9 +124,9 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
 {
     const auto [format, c] = GetParam();
 
-    juce::TemporaryFile folderHolder;
-    const auto folder = folderHolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
+    TestSupport::TemporaryFolder temporary;
+    const auto folder = temporary.folder;
+    ASSERT_TRUE (folder.isDirectory());
 
     double sampleRate = 0.0;
     const auto input = makeInput (c.input, sampleRate);

@@ -3,6 +3,7 @@
 // file and no thread behind, whichever stage was waiting on which.
 
 #include "FaultyFormat.h"
+#include "support/TemporaryFolder.h"
 #include "tools/render/Renderer.h"
 #include "Watchdog.h"
 
@@ -53,9 +54,9 @@ namespace
 
 TEST (RendererFailure, StopsEveryStageAndLeavesNothing)
 {
-    juce::TemporaryFile folderHolder;
-    const auto folder = folderHolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
+    TestSupport::TemporaryFolder temporary;
+    const auto folder = temporary.folder;
+    ASSERT_TRUE (folder.isDirectory());
     const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName(); };
     folder.getChildFile ("in.faulty").replaceWithText ("a tone made up by the format");
     const auto before = filesIn (folder);

@@ -6,6 +6,7 @@
 #include "tools/render/DemoLoop.h"
 #include "tools/render/PendingFile.h"
 #include "processor/PluginProcessor.h"
+#include "support/TemporaryFolder.h"
 #include "tools/render/ProcessorSettings.h"
 #include "ProductInfo.h"
 #include "tools/render/RenderSource.h"
@@ -148,16 +149,10 @@ namespace
     class RendererOutput : public testing::Test
     {
     protected:
-        juce::TemporaryFile folderHolder;
-        juce::File folder;
+        TestSupport::TemporaryFolder temporary;
+        const juce::File folder = temporary.folder;
 
-        void SetUp() override
-        {
-            folder = folderHolder.getFile();
-            ASSERT_TRUE (folder.createDirectory());
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
+        void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
 
         juce::StringArray filesIn (const juce::File& f) const
         {
