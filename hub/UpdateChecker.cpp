@@ -84,8 +84,9 @@ void UpdateChecker::checkForPluginUpdateAvailability()
 
     const auto ownVersion = config.versionText.trim();
 
-    // Without a version of our own, or without a service to ask, there is nothing to do.
-    if (ownVersion.isEmpty() || config.manifestUrl.isEmpty())
+    // Without a version of our own, or without a service to ask or an answer given, there is
+    // nothing to do.
+    if (ownVersion.isEmpty() || (config.manifestUrl.isEmpty() && config.answer == nullptr))
     {
         updateCheckDone = true;
         return;
@@ -93,19 +94,26 @@ void UpdateChecker::checkForPluginUpdateAvailability()
 
     updateCheckRunning = true;
 
-    const Request request { config.manifestUrl, config.site, ownVersion, config.connectTimeoutMs, config.readBudgetMs, config.route };
     const juce::WeakReference<UpdateChecker> safeThis (this);
+
+    if (config.answer != nullptr)
+    {
+        deliver (safeThis, config.answer());
+        return;
+    }
+
+    const Request request { config.manifestUrl, config.site, ownVersion, config.connectTimeoutMs, config.readBudgetMs, config.route };
     const auto cancelled = editorGone;
 
-    runNetworkTask ([request, safeThis, cancelled] {
-        const auto result = fetch (request, *cancelled);
+    runNetworkTask ([request, safeThis, cancelled] { deliver (safeThis, fetch (request, *cancelled)); }, editorGone);
+}
 
-        juce::MessageManager::callAsync ([result, safeThis] {
-            if (auto* checker = safeThis.get())
-                checker->applyResult (result);
-        });
-    },
-                    editorGone);
+void UpdateChecker::deliver (juce::WeakReference<UpdateChecker> checker, const Result& result)
+{
+    juce::MessageManager::callAsync ([checker, result] {
+        if (auto* c = checker.get())
+            c->applyResult (result);
+    });
 }
 
 UpdateChecker::Result UpdateChecker::fetch (const Request& request, const std::atomic<bool>& cancelled)

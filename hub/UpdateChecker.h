@@ -15,6 +15,14 @@
 class UpdateChecker
 {
 public:
+    /** What one attempt learnt. */
+    struct Result
+    {
+        bool succeeded = false;
+        bool higher = false;      // the service knows a newer release than ours
+        juce::String downloadUrl; // its accepted download address, when higher
+    };
+
     struct Config
     {
         juce::String manifestUrl;
@@ -28,6 +36,10 @@ public:
             Lets a test serve the vendor's host names from its own loopback servers while the
             address rules see the names. */
         std::function<juce::String (const juce::String&)> route;
+
+        /** When set, every attempt takes this answer instead of asking the service, still
+            through the message loop (a gallery shows a known release this way). */
+        std::function<Result()> answer;
 
         /** The vendor's manifest, our version and the system clock, from the build settings. */
         static Config fromBuildSettings();
@@ -69,13 +81,6 @@ public:
     static constexpr int maxFailureCount = 64;
 
 private:
-    struct Result
-    {
-        bool succeeded = false;
-        bool higher = false;
-        juce::String downloadUrl;
-    };
-
     struct Request
     {
         juce::String manifestUrl;
@@ -86,6 +91,8 @@ private:
         std::function<juce::String (const juce::String&)> route;
     };
 
+    /** Hands a result to the checker on the message thread, if it still exists then. */
+    static void deliver (juce::WeakReference<UpdateChecker> checker, const Result& result);
     static Result fetch (const Request& request, const std::atomic<bool>& cancelled);
     static std::unique_ptr<juce::InputStream> openManifest (const Request& request, const std::atomic<bool>& cancelled, int& status);
     void applyResult (const Result& result);

@@ -20,6 +20,17 @@ namespace TestSupport
                                 .getNonexistentChildFile ("vexo-test", "", false) };
     };
 
+    /** The names of the files in a folder (and of its folders, if asked), sorted, hidden ones such
+        as an abandoned temporary output included. */
+    inline juce::StringArray fileNamesIn (const juce::File& folder, int whatToLookFor = juce::File::findFiles)
+    {
+        juce::StringArray names;
+        for (const auto& child : folder.findChildFiles (whatToLookFor, false, "*", juce::File::FollowSymlinks::no))
+            names.add (child.getFileName());
+        names.sort (false);
+        return names;
+    }
+
     /** HOME pointed at a fresh temporary folder for the life of the object, so the plug-in's data
         folder (and its settings file) is the test's own. */
     struct TemporaryHome

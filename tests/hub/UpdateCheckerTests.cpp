@@ -388,6 +388,47 @@ TEST (UpdateChecker, ChecksOnlyWhileShowingAndWithAVersionOfItsOwn)
     EXPECT_EQ (server.getRequestCount(), 1);
 }
 
+TEST (UpdateChecker, AGivenAnswerTakesTheServicesPlaceAndStillArrivesThroughTheMessageLoop)
+{
+    struct Case
+    {
+        const char* name;
+        UpdateChecker::Result answer;
+        bool done, available;
+        int failures;
+    };
+
+    const Case cases[] {
+        { "newer", { true, true, "https://kelmar.audio/v.zip" }, true, true, 0 },
+        { "current", { true, false, {} }, true, false, 0 },
+        { "failed", {}, false, false, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto clock = std::make_shared<juce::int64> (startTimeMs);
+        auto config = configFor ({}, clock, 1000); // no service at all
+        int asked = 0;
+        config.answer = [&asked, answer = c.answer] { ++asked; return answer; };
+
+        UpdateChecker checker (config);
+        int stateChanges = 0;
+        checker.onStateChanged = [&stateChanges] { ++stateChanges; };
+
+        checker.checkNow();
+        EXPECT_TRUE (checker.isRunning()) << c.name;
+        EXPECT_EQ (stateChanges, 0) << c.name;
+        ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 2000)) << c.name;
+
+        EXPECT_EQ (asked, 1) << c.name;
+        EXPECT_EQ (stateChanges, 1) << c.name;
+        EXPECT_EQ (checker.isDone(), c.done) << c.name;
+        EXPECT_EQ (checker.isUpdateAvailable(), c.available) << c.name;
+        EXPECT_EQ (checker.getDownloadUrl(), c.answer.downloadUrl) << c.name;
+        EXPECT_EQ (checker.getFailureCount(), c.failures) << c.name;
+    }
+}
+
 TEST (UpdateChecker, BuildSettingsGiveTheVendorManifestAndOurVersion)
 {
     // The test main switches the check off; the switch is all the environment can do.

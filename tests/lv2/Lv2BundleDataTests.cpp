@@ -3,6 +3,8 @@
 // index, symbol, name, range, unit, properties, scale points and designation, the presets and
 // the values they set. No JUCE here: only what a host sees.
 
+#include "tests/lv2/InstalledLv2Bundle.h"
+
 #include <lilv/lilv.h>
 #include <lv2/core/lv2.h>
 #include <lv2/port-groups/port-groups.h>
@@ -18,8 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -73,53 +75,28 @@ namespace
         { "Top End", 1, 2, 3 },
     };
 
-    /** The built bundle copied into a fresh folder, as an install puts it, loaded by lilv alone. */
+    /** The installed bundle, shared by the suite; nodes made in a test are freed after it. */
     class Lv2BundleData : public testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
-            installed = fs::temp_directory_path() / ("vexo-lv2-installed-" + std::to_string (::getpid()));
-            fs::remove_all (installed);
-            fs::create_directories (installed);
-            fs::copy (VEXO_LV2_BUNDLE_PATH, installed / "Vexo1.lv2", fs::copy_options::recursive);
-
-            world = lilv_world_new();
-            LilvNode* path = lilv_new_file_uri (world, nullptr, (installed.string() + "/Vexo1.lv2/").c_str());
-            lilv_world_load_bundle (world, path);
-            lilv_node_free (path);
+            installed = std::make_unique<InstalledLv2Bundle> ("vexo-lv2-installed");
+            world = installed->world;
         }
 
         static void TearDownTestSuite()
         {
-            lilv_world_free (world);
-            fs::remove_all (installed);
+            installed.reset();
+            world = nullptr;
         }
 
-        const LilvPlugin* plugin() const
-        {
-            LilvNode* u = lilv_new_uri (world, uri.c_str());
-            const auto* p = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), u);
-            lilv_node_free (u);
-            return p;
-        }
+        const LilvPlugin* plugin() const { return installed->plugin (uri); }
+        const LilvNode* node (const char* uriText) { return nodes (uriText); }
 
-        /** A node freed with the fixture. */
-        const LilvNode* node (const char* uriText)
-        {
-            nodes.push_back (lilv_new_uri (world, uriText));
-            return nodes.back();
-        }
-
-        ~Lv2BundleData() override
-        {
-            for (auto* n : nodes)
-                lilv_node_free (n);
-        }
-
-        static inline fs::path installed;
+        static inline std::unique_ptr<InstalledLv2Bundle> installed;
         static inline LilvWorld* world = nullptr;
-        std::vector<LilvNode*> nodes;
+        LilvUriNodes nodes { world };
     };
 
     std::string text (const LilvNode* n) { return n != nullptr ? lilv_node_as_string (n) : std::string(); }
@@ -374,7 +351,7 @@ TEST_F (Lv2BundleData, TheEditorIsItsX11UiWhenTheBundleCarriesOne)
     ASSERT_NE (p, nullptr);
 
     LilvUIs* uis = lilv_plugin_get_uis (p);
-    const bool hasUi = fs::exists (installed / "Vexo1.lv2" / "ui.ttl");
+    const bool hasUi = fs::exists (installed->bundle() / "ui.ttl");
     if (! hasUi)
     {
         EXPECT_EQ (lilv_uis_size (uis), 0u) << "a UI is declared that the bundle does not carry";

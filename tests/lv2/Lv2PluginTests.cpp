@@ -78,17 +78,23 @@ namespace
         return out;
     }
 
-    Stereo runProcessor (const Values& v, const Stereo& input, double sampleRate, int blockSize)
+    /** Sets the processor's five parameters as the ports would. */
+    void setValues (VexoAudioProcessor& p, const Values& v)
     {
-        VexoAudioProcessor p;
-        p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
         auto& state = p.getValueTreeState();
         VexoParameters::setPlainValue (state, VexoParameters::amount, v.amount);
         VexoParameters::setPlainValue (state, VexoParameters::mode, v.mode);
         VexoParameters::setPlainValue (state, VexoParameters::preset, v.preset);
         VexoParameters::setPlainValue (state, VexoParameters::field, v.field);
         VexoParameters::setPlainValue (state, VexoParameters::range, v.range);
+    }
+
+    Stereo runProcessor (const Values& v, const Stereo& input, double sampleRate, int blockSize)
+    {
+        VexoAudioProcessor p;
+        p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        p.prepareToPlay (sampleRate, blockSize);
+        setValues (p, v);
 
         // The values must reach the engine exactly as the ports give them.
         const auto read = p.readParameters();
@@ -131,12 +137,7 @@ namespace
     juce::MemoryBlock processorBlob (const Values& v)
     {
         VexoAudioProcessor p;
-        auto& state = p.getValueTreeState();
-        VexoParameters::setPlainValue (state, VexoParameters::amount, v.amount);
-        VexoParameters::setPlainValue (state, VexoParameters::mode, v.mode);
-        VexoParameters::setPlainValue (state, VexoParameters::preset, v.preset);
-        VexoParameters::setPlainValue (state, VexoParameters::field, v.field);
-        VexoParameters::setPlainValue (state, VexoParameters::range, v.range);
+        setValues (p, v);
         juce::MemoryBlock b;
         p.getStateInformation (b);
         return b;

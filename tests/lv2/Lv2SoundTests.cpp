@@ -3,7 +3,8 @@
 // plug-in hosting (vexo1-host's library) give the renderer's samples bit for bit; at amount 0
 // lv2apply passes the input through unchanged at 44.1, 48 and 96 kHz.
 
-#include "tests/support/WavFiles.h"
+#include "support/WavFiles.h"
+#include "tests/support/ChildProcessRun.h"
 #include "tests/support/BuiltBundles.h"
 #include "tools/host/PluginHost.h"
 
@@ -51,26 +52,9 @@ namespace
     using WavFiles::readWav;
     using WavFiles::writeFloatWav;
 
-    struct Run
-    {
-        int exitCode;
-        juce::String output;
-    };
+    using Run = ChildProcessRun::Result;
 
-    Run run (const juce::File& folder, const juce::StringArray& command)
-    {
-        const auto previous = juce::File::getCurrentWorkingDirectory();
-        folder.setAsCurrentWorkingDirectory();
-        juce::ChildProcess process;
-        const bool started = process.start (command);
-        previous.setAsCurrentWorkingDirectory();
-        if (! started)
-            return { -1, command[0] + " did not start" };
-
-        const auto text = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), text };
-    }
+    Run run (const juce::File& folder, const juce::StringArray& command) { return ChildProcessRun::run (folder, command, 60000); }
 
     /** lv2apply finds the bundle through LV2_PATH, which its child process inherits. */
     Run lv2apply (const juce::File& folder, const juce::String& in, const juce::String& out, const juce::StringPairArray& controls)

@@ -4,7 +4,7 @@
 #include "tools/render/LoudnessMeter.h"
 #include "RenderAudioFiles.h"
 #include "RenderTestSupport.h"
-#include "ScratchFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -60,14 +60,14 @@ namespace
     /** Every file and folder in a folder, hidden ones (an abandoned temporary output) included. */
     juce::StringArray everyFile (const juce::File& folder)
     {
-        return ScratchFolder::namesIn (folder, juce::File::findFilesAndDirectories);
+        return TestSupport::fileNamesIn (folder, juce::File::findFilesAndDirectories);
     }
 
     class RenderBatchCli : public testing::Test
     {
     protected:
-        ScratchFolder scratch;
-        const juce::File folder = scratch.getFile();
+        TestSupport::TemporaryFolder temporary;
+        const juce::File folder = temporary.folder;
         const juce::File in = folder.getChildFile ("in");
 
         void SetUp() override { ASSERT_TRUE (in.createDirectory()); }

@@ -2,7 +2,7 @@
 // one thread writes, byte for byte (the ThreadSanitizer tree runs this too).
 
 #include "RenderAudioFiles.h"
-#include "ScratchFolder.h"
+#include "support/TemporaryFolder.h"
 #include "tools/render/RenderBatch.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 
 TEST (RenderBatchThreads, SideBySideRendersEqualOneAtATime)
 {
-    ScratchFolder scratch;
-    const auto& folder = scratch.getFile();
+    TestSupport::TemporaryFolder temporary;
+    const auto& folder = temporary.folder;
     const auto in = folder.getChildFile ("in");
     ASSERT_TRUE (in.createDirectory());
     for (int i = 0; i < 4; ++i)
@@ -49,8 +49,8 @@ TEST (RenderBatchThreads, SideBySideRendersEqualOneAtATime)
 TEST (RenderBatchThreads, AnInterruptStopsTheBatchAndLeavesOnlyWholeFiles)
 {
     using namespace std::chrono_literals;
-    ScratchFolder scratch;
-    const auto& folder = scratch.getFile();
+    TestSupport::TemporaryFolder temporary;
+    const auto& folder = temporary.folder;
     const auto in = folder.getChildFile ("in"), out = folder.getChildFile ("out");
     ASSERT_TRUE (in.createDirectory());
     RenderAudioFiles::writeAudio (in.getChildFile ("a-short.wav"), 2, 48000.0, 4800, 16, [] (int, int n) { return 0.1f * std::sin (0.1f * (float) n); });
@@ -76,5 +76,5 @@ TEST (RenderBatchThreads, AnInterruptStopsTheBatchAndLeavesOnlyWholeFiles)
 
     EXPECT_EQ (status, 130);
     // d was never started; no temporary file is left.
-    EXPECT_EQ (ScratchFolder::namesIn (out), juce::StringArray ({ "a-short.wav" }));
+    EXPECT_EQ (TestSupport::fileNamesIn (out), juce::StringArray ({ "a-short.wav" }));
 }

@@ -3,7 +3,7 @@
 #include "ProductInfo.h"
 #include "RenderAudioFiles.h"
 #include "RenderTestSupport.h"
-#include "ScratchFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -47,8 +47,8 @@ namespace
     class RenderCli : public testing::Test
     {
     protected:
-        ScratchFolder scratch;
-        const juce::File folder = scratch.getFile();
+        TestSupport::TemporaryFolder temporary;
+        const juce::File folder = temporary.folder;
 
         void SetUp() override
         {
@@ -56,7 +56,7 @@ namespace
             writeAudio (folder.getChildFile ("stereo.wav"), 2, 48000.0, 4800, 24, tone);
         }
 
-        juce::StringArray filesInFolder() const { return ScratchFolder::namesIn (folder); }
+        juce::StringArray filesInFolder() const { return TestSupport::fileNamesIn (folder); }
     };
 }
 

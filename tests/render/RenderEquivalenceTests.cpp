@@ -2,13 +2,13 @@
 // automation, driven block by block through JUCE's plug-in hosting, must give the same
 // samples as the renderer's file.
 
-#include "tests/support/WavFiles.h"
+#include "support/WavFiles.h"
+#include "support/TemporaryFolder.h"
 #include "tools/render/AmountAutomation.h"
 #include "tools/render/DemoLoop.h"
 #include "tests/support/BuiltBundles.h"
 #include "tools/host/PluginHost.h"
 #include "RenderTestSupport.h"
-#include "ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -124,8 +124,8 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
 {
     const auto [format, c] = GetParam();
 
-    ScratchFolder scratch;
-    const auto& folder = scratch.getFile();
+    TestSupport::TemporaryFolder temporary;
+    const auto folder = temporary.folder;
     ASSERT_TRUE (folder.isDirectory());
 
     double sampleRate = 0.0;

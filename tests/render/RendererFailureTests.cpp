@@ -3,7 +3,7 @@
 // file and no thread behind, whichever stage was waiting on which.
 
 #include "FaultyFormat.h"
-#include "ScratchFolder.h"
+#include "support/TemporaryFolder.h"
 #include "tools/render/Renderer.h"
 #include "Watchdog.h"
 
@@ -45,12 +45,12 @@ namespace
 
 TEST (RendererFailure, StopsEveryStageAndLeavesNothing)
 {
-    ScratchFolder scratch;
-    const auto& folder = scratch.getFile();
+    TestSupport::TemporaryFolder temporary;
+    const auto folder = temporary.folder;
     ASSERT_TRUE (folder.isDirectory());
     const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName(); };
     folder.getChildFile ("in.faulty").replaceWithText ("a tone made up by the format");
-    const auto before = ScratchFolder::namesIn (folder);
+    const auto before = TestSupport::fileNamesIn (folder);
 
     // A minute of input: no run could finish before the fault.
     FaultyFormat::Plan plan;
@@ -105,7 +105,7 @@ TEST (RendererFailure, StopsEveryStageAndLeavesNothing)
         ASSERT_TRUE (failure.has_value());
         EXPECT_EQ (failure->message, row.message);
         EXPECT_EQ (failure->exitCode, row.exitCode);
-        EXPECT_EQ (ScratchFolder::namesIn (folder), before) << "left " << ScratchFolder::namesIn (folder).joinIntoString (" ");
+        EXPECT_EQ (TestSupport::fileNamesIn (folder), before) << "left " << TestSupport::fileNamesIn (folder).joinIntoString (" ");
         EXPECT_TRUE (threadsBackTo (threads)) << countThreads() << " threads, " << threads << " before";
     }
 }

@@ -6,13 +6,13 @@
 #include "tools/render/DemoLoop.h"
 #include "tools/render/PendingFile.h"
 #include "processor/PluginProcessor.h"
+#include "support/TemporaryFolder.h"
 #include "tools/render/ProcessorSettings.h"
 #include "ProductInfo.h"
 #include "tools/render/RenderSource.h"
 #include "tools/render/Renderer.h"
 #include "tools/render/Spectrogram.h"
 #include "tools/render/SpectrogramImage.h"
-#include "ScratchFolder.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -149,8 +149,8 @@ namespace
     class RendererOutput : public testing::Test
     {
     protected:
-        ScratchFolder scratch;
-        const juce::File folder = scratch.getFile();
+        TestSupport::TemporaryFolder temporary;
+        const juce::File folder = temporary.folder;
 
         void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
     };
@@ -224,8 +224,8 @@ TEST_F (RendererOutput, WritesWhatTheOneThreadLoopWrote)
         }
         renderInOneThread (inOneThread);
 
-        ASSERT_EQ (ScratchFolder::namesIn (pipelined), ScratchFolder::namesIn (reference));
-        for (const auto& name : ScratchFolder::namesIn (reference))
+        ASSERT_EQ (TestSupport::fileNamesIn (pipelined), TestSupport::fileNamesIn (reference));
+        for (const auto& name : TestSupport::fileNamesIn (reference))
             EXPECT_TRUE (sameBytes (pipelined.getChildFile (name), reference.getChildFile (name))) << name << " differs";
     }
 }

@@ -12,7 +12,6 @@
 #include "editor/PluginHeader.h"
 #include "editor/SelectorCells.h"
 #include "gui/CustomLookAndFeel.h"
-#include "support/LoopbackServer.h"
 #include "support/ChildComponents.h"
 #include "support/HeadlessWindow.h"
 
@@ -49,15 +48,13 @@ namespace
         bool updateKnown = false;
     };
 
-    /** A manifest with a newer release, served on 127.0.0.1 while the shot is taken. */
-    UpdateChecker::Config newerRelease (const LoopbackServer& server)
+    /** The check's answer when the service knows a newer release, given without asking it. */
+    UpdateChecker::Config newerRelease()
     {
         UpdateChecker::Config config;
-        config.manifestUrl = server.url();
         config.site = { "https://kelmar.audio", { "kelmar.audio" } };
         config.versionText = ProductInfo::versionText;
-        config.connectTimeoutMs = 2000;
-        config.readBudgetMs = 2000;
+        config.answer = [] { return UpdateChecker::Result { true, true, "https://kelmar.audio/v.zip" }; };
         return config;
     }
 
@@ -68,17 +65,8 @@ namespace
         if (shot.before)
             shot.before (processor);
 
-        std::unique_ptr<LoopbackServer> server;
-        std::unique_ptr<EditorComponent> editor;
-        if (shot.updateKnown)
-        {
-            server = std::make_unique<LoopbackServer> (LoopbackServer::respond (200, R"({"latestVersion": "9.0", "artifacts": {"linux": "/v.zip"}})"));
-            editor = std::make_unique<EditorComponent> (processor, newerRelease (*server));
-        }
-        else
-        {
-            editor = std::make_unique<EditorComponent> (processor);
-        }
+        auto editor = shot.updateKnown ? std::make_unique<EditorComponent> (processor, newerRelease())
+                                       : std::make_unique<EditorComponent> (processor);
 
         HeadlessTest::HeadlessWindow window (*editor);
         if (shot.updateKnown)

@@ -2,8 +2,8 @@
 // processes a short generated signal at amount 0 and at amount 1, and writes the WAVs.
 
 #include "PluginHost.h"
+#include "support/WavFiles.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <iostream>
@@ -37,23 +37,6 @@ namespace
         return buffer;
     }
 
-    bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer)
-    {
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-        if (stream == nullptr)
-            return false;
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
-        if (writer == nullptr)
-            return false;
-
-        stream.release();
-        return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-
     bool renderWithPlugin (juce::AudioPluginInstance& plugin, const juce::String& label, const juce::File& outDir)
     {
         if (! PluginHost::prepare (plugin, 2, 2, sampleRate, blockSize))
@@ -79,7 +62,7 @@ namespace
                         passthroughExact = passthroughExact && buffer.getSample (ch, i) == input.getSample (ch, i);
 
             const auto file = outDir.getChildFile ("vexo1-" + label + "-amount-" + juce::String ((int) amount) + ".wav");
-            if (! writeWav (file, buffer))
+            if (! WavFiles::writeFloatWav (file, buffer, sampleRate))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 return false;

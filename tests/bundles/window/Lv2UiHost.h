@@ -5,6 +5,8 @@
 // the idle interface, and records everything the UI tells the host: port writes, gestures
 // (ui:touch) and sizes (ui:resize). Options carry a scale factor. One thread, the test's own.
 
+#include "tests/support/PortCall.h"
+
 #include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
@@ -20,18 +22,6 @@
 class Lv2UiHost
 {
 public:
-    struct Call
-    {
-        enum Kind
-        {
-            write,
-            grab,
-            release
-        } kind;
-        uint32_t port;
-        float value;
-    };
-
     /** Loads the binary and opens the parent window; isLoaded() tells whether both worked. */
     Lv2UiHost (const juce::File& uiBinary, const juce::String& uiUri);
     ~Lv2UiHost();
@@ -51,7 +41,7 @@ public:
     /** Calls idle (and lets the X server catch up) for about this long, or until the condition holds. */
     bool idleUntil (const std::function<bool()>& condition, int timeoutMs);
 
-    std::vector<Call> calls;
+    std::vector<PortCall> calls;
     std::vector<std::pair<int, int>> sizes;
     /** The UI's X window, as it handed it to the host. */
     unsigned long getWidgetWindow() const { return (unsigned long) (uintptr_t) widget; }

@@ -3,6 +3,8 @@
 // plug-in's one X11 UI in its own binary; it needs only the host's window and idle calls (never
 // the plug-in instance), and it is told about exactly the plug-in's parameter ports.
 
+#include "tests/lv2/InstalledLv2Bundle.h"
+
 #include <lilv/lilv.h>
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
@@ -14,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -25,40 +27,23 @@ namespace
     const std::string pluginUri = VEXO_LV2_URI;
     const std::string uiUri = pluginUri + "#ui";
 
+    /** The installed bundle, shared by the suite; nodes made in a test are freed after it. */
     class Lv2UiData : public testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
-            installed = fs::temp_directory_path() / ("vexo-lv2-ui-installed-" + std::to_string (::getpid()));
-            fs::remove_all (installed);
-            fs::create_directories (installed);
-            fs::copy (VEXO_LV2_BUNDLE_PATH, installed / "Vexo1.lv2", fs::copy_options::recursive);
-
-            world = lilv_world_new();
-            LilvNode* path = lilv_new_file_uri (world, nullptr, (installed.string() + "/Vexo1.lv2/").c_str());
-            lilv_world_load_bundle (world, path);
-            lilv_node_free (path);
+            installed = std::make_unique<InstalledLv2Bundle> ("vexo-lv2-ui-installed");
+            world = installed->world;
         }
 
         static void TearDownTestSuite()
         {
-            lilv_world_free (world);
+            installed.reset();
             world = nullptr;
-            fs::remove_all (installed);
         }
 
-        void TearDown() override
-        {
-            for (auto* n : nodes)
-                lilv_node_free (n);
-        }
-
-        const LilvNode* node (const std::string& u)
-        {
-            nodes.push_back (lilv_new_uri (world, u.c_str()));
-            return nodes.back();
-        }
+        const LilvNode* node (const std::string& u) { return nodes (u); }
 
         /** The URIs (or literals) of subject's predicate, as text. */
         std::set<std::string> objects (const LilvNode* subject, const std::string& predicate)
@@ -73,14 +58,11 @@ namespace
             return found;
         }
 
-        const LilvPlugin* plugin()
-        {
-            return lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), node (pluginUri));
-        }
+        const LilvPlugin* plugin() const { return installed->plugin (pluginUri); }
 
-        static inline fs::path installed;
+        static inline std::unique_ptr<InstalledLv2Bundle> installed;
         static inline LilvWorld* world = nullptr;
-        std::vector<LilvNode*> nodes;
+        LilvUriNodes nodes { world };
     };
 }
 
@@ -96,12 +78,12 @@ TEST_F (Lv2UiData, TheEditorIsThePluginsOneX11UiInItsOwnBinary)
     EXPECT_TRUE (lilv_ui_is_a (ui, node (LV2_UI__X11UI)));
 
     char* binary = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (ui)), nullptr);
-    EXPECT_EQ (fs::path (binary), installed / "Vexo1.lv2" / "Vexo1_ui.so");
+    EXPECT_EQ (fs::path (binary), installed->bundle() / "Vexo1_ui.so");
     EXPECT_TRUE (fs::exists (binary));
     lilv_free (binary);
 
     char* dsp = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_library_uri (p)), nullptr);
-    EXPECT_NE (std::string (dsp), (installed / "Vexo1.lv2" / "Vexo1_ui.so").string()) << "the DSP is a binary of its own";
+    EXPECT_NE (std::string (dsp), (installed->bundle() / "Vexo1_ui.so").string()) << "the DSP is a binary of its own";
     lilv_free (dsp);
     lilv_uis_free (uis);
 }

@@ -3,6 +3,7 @@
 // host reports comes in, repaired as the plug-in reads it, without going out again.
 
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/PortCall.h"
 
 #include "lv2/Lv2Ports.h"
 #include "lv2/ui/PortBridge.h"
@@ -16,18 +17,6 @@ namespace P = VexoParameters;
 
 namespace
 {
-    struct PortCall
-    {
-        enum Kind
-        {
-            write,
-            grab,
-            release
-        } kind;
-        uint32_t port;
-        float value;
-    };
-
     /** The harness's editor with a bridge that records what would reach the host. */
     struct BridgedEditor
     {

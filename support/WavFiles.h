@@ -4,8 +4,8 @@
 
 #include <memory>
 
-/** 32-bit float WAV files in and out, for the tests that hand audio to a tool or a host and
-    compare what comes back bit for bit. */
+/** 32-bit float WAV files in and out: what the host tool writes, and what the tests that hand
+    audio to a tool or a host compare bit for bit. */
 namespace WavFiles
 {
     /** Replaces the file with the buffer as 32-bit float samples; false if it cannot be written. */
@@ -13,6 +13,9 @@ namespace WavFiles
     {
         file.deleteFile();
         auto stream = file.createOutputStream();
+        if (stream == nullptr)
+            return false;
+
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
             wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
