@@ -57,7 +57,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p)
     followParametersAndHistory();
     hoverController.attach();
     setUpHub();
-    setTooltipsEnabled (SettingsFile::readTooltipsEnabled());
+    setHoverHelpEnabled (SettingsFile::readHoverHelpEnabled());
 #if VEXO_UPDATE_CHECK
     connectUpdateCheck();
 #endif
@@ -179,9 +179,9 @@ void EditorComponent::followParametersAndHistory()
 void EditorComponent::setUpHub()
 {
     hub.state.versionText = ProductInfo::versionText;
-    hub.onTooltipsChanged = [this] (bool on) {
-        setTooltipsEnabled (on);
-        SettingsFile::writeTooltipsEnabled (on);
+    hub.onHoverHelpChanged = [this] (bool on) {
+        setHoverHelpEnabled (on);
+        SettingsFile::writeHoverHelpEnabled (on);
     };
 }
 
@@ -282,15 +282,15 @@ void EditorComponent::showPluginHub (int page)
 #if VEXO_UPDATE_CHECK
     copyUpdateStateToHub();
 #endif
-    hub.state.tooltipsEnabled = tooltipsEnabled;
+    hub.state.hoverHelpEnabled = hoverHelpEnabled;
     hub.showPluginHub (page);
 }
 
-void EditorComponent::setTooltipsEnabled (bool enabled)
+void EditorComponent::setHoverHelpEnabled (bool enabled)
 {
-    tooltipsEnabled = enabled;
-    hub.state.tooltipsEnabled = enabled;
-    hoverController.setTooltipsEnabled (enabled);
+    hoverHelpEnabled = enabled;
+    hub.state.hoverHelpEnabled = enabled;
+    hoverController.setHoverHelpEnabled (enabled);
 }
 
 #if VEXO_UPDATE_CHECK

@@ -5,8 +5,8 @@
 #include "gui/DebugRectProvider.h"
 #include "EditHistory.h"
 #include "FocusSelector.h"
-#include "HoverInfoController.h"
-#include "HoverInfoPanel.h"
+#include "HoverHelpController.h"
+#include "HoverHelpPanel.h"
 #include "ModeSelector.h"
 #include "PluginHeader.h"
 #include "PresetSelector.h"
@@ -92,7 +92,7 @@ private:
     void beginControlEdit();
     void checkStateRestore();
     void updateHistoryButtons();
-    void setTooltipsEnabled (bool enabled);
+    void setHoverHelpEnabled (bool enabled);
 #if VEXO_UPDATE_CHECK
     void updateCheckChanged();
     /** What the hub shows of the check: whether a newer release exists, and its address. */
@@ -108,8 +108,8 @@ private:
     FocusSelector fieldSelector, rangeSelector;
     AmountKnob amountKnob;
     EmbeddedModal hubModal;
-    HoverInfoPanel hoverPanel;
-    HoverInfoController hoverController;
+    HoverHelpPanel hoverPanel;
+    HoverHelpController hoverController;
     DebugOverlay debugOverlay;
     std::shared_ptr<std::atomic<bool>> editorGone;
 
@@ -119,7 +119,7 @@ private:
     UpdateChecker updateChecker;
 #endif
 
-    bool tooltipsEnabled = true;
+    bool hoverHelpEnabled = true;
     std::atomic<bool> parametersDirty { false };
     uint64_t lastStateRestoreCount = 0;
     int displayedMode = -1, displayedPreset = -1, displayedField = -1, displayedRange = -1;

@@ -1,6 +1,6 @@
 #include "PluginHub.h"
 
-#include "TooltipSettingControl.h"
+#include "HoverHelpSettingControl.h"
 #include "ProductInfo.h"
 
 namespace
@@ -91,12 +91,12 @@ EmbeddedModal::Config PluginHub::makeHubConfig (int requested)
         case settingsPage:
         {
             config.message = "Tooltips";
-            const bool enabled = state.tooltipsEnabled;
+            const bool enabled = state.hoverHelpEnabled;
             config.createComponent = [this, enabled] {
-                return std::make_unique<TooltipSettingControl> (enabled, [this] (bool on) {
-                    state.tooltipsEnabled = on;
-                    if (onTooltipsChanged != nullptr)
-                        onTooltipsChanged (on);
+                return std::make_unique<HoverHelpSettingControl> (enabled, [this] (bool on) {
+                    state.hoverHelpEnabled = on;
+                    if (onHoverHelpChanged != nullptr)
+                        onHoverHelpChanged (on);
                 });
             };
             config.componentHeight = 28;

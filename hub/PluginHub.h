@@ -30,7 +30,7 @@ public:
     {
         bool updateAvailable = false;
         juce::String updateDownloadUrl;
-        bool tooltipsEnabled = true;
+        bool hoverHelpEnabled = true;
         juce::String versionText;
     };
 
@@ -59,7 +59,7 @@ public:
     State state;
 
     /** The Settings page's switch changed hover help. */
-    std::function<void (bool)> onTooltipsChanged;
+    std::function<void (bool)> onHoverHelpChanged;
 
     /** Opens an address in the default browser. */
     std::function<void (const juce::String&)> openDownload;

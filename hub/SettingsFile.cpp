@@ -47,7 +47,7 @@ juce::File SettingsFile::getDefaultFile()
     return folder == juce::File() ? juce::File() : folder.getChildFile ("settings.json");
 }
 
-bool SettingsFile::readTooltipsEnabled (const juce::File& file)
+bool SettingsFile::readHoverHelpEnabled (const juce::File& file)
 {
     if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxReadBytes)
         return true;
@@ -73,7 +73,7 @@ bool SettingsFile::readTooltipsEnabled (const juce::File& file)
     return true;
 }
 
-void SettingsFile::writeTooltipsEnabled (bool enabled, const juce::File& file)
+void SettingsFile::writeHoverHelpEnabled (bool enabled, const juce::File& file)
 {
     // Replacing the file would remove an empty folder standing in its place.
     if (file == juce::File() || file.isDirectory())

@@ -3,7 +3,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "hub/TooltipSettingControl.h"
+#include "hub/HoverHelpSettingControl.h"
 
 using EditorTest::Harness;
 
@@ -80,7 +80,7 @@ TEST (EditorSettings, TheSwitchOnTheSettingsPageActsAtOnceAndWritesTheFile)
     EXPECT_FALSE (file.exists());
 
     auto clickSegment = [&h] (int segment) {
-        auto& toggle = EditorTest::child<TooltipSettingControl> (h.hub());
+        auto& toggle = EditorTest::child<HoverHelpSettingControl> (h.hub());
         const auto rects = SelectorProbes::debugRects (toggle);
         h.click (Harness::at (toggle, rects.at ((size_t) segment).getCentre()));
     };
@@ -95,13 +95,13 @@ TEST (EditorSettings, TheSwitchOnTheSettingsPageActsAtOnceAndWritesTheFile)
 
     clickSegment (1); // Off
     EXPECT_EQ (file.loadFileAsString(), R"({"tooltips": false})");
-    EXPECT_FALSE (EditorTest::child<TooltipSettingControl> (h.hub()).getValue());
+    EXPECT_FALSE (EditorTest::child<HoverHelpSettingControl> (h.hub()).getValue());
     EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
     EXPECT_FALSE (hoverHelpShows (h));
 
     // Opened again, the page shows Off; On brings hover help back and rewrites the file.
     h.editor->showPluginHub (PluginHub::settingsPage);
-    EXPECT_FALSE (EditorTest::child<TooltipSettingControl> (h.hub()).getValue());
+    EXPECT_FALSE (EditorTest::child<HoverHelpSettingControl> (h.hub()).getValue());
     clickSegment (0);
     EXPECT_EQ (file.loadFileAsString(), R"({"tooltips": true})");
     EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));

@@ -16,7 +16,7 @@
 #include "editor/AmountKnob.h"
 #include "editor/EditorComponent.h"
 #include "editor/FocusSelector.h"
-#include "editor/HoverInfoPanel.h"
+#include "editor/HoverHelpPanel.h"
 #include "editor/ModeSelector.h"
 #include "editor/PluginHeader.h"
 #include "editor/PresetSelector.h"
@@ -117,7 +117,7 @@ namespace EditorTest
         juce::TextButton& undoButton() { return buttonWithText (*editor, "Undo"); }
         juce::TextButton& redoButton() { return buttonWithText (*editor, "Redo"); }
         EmbeddedModal& hub() { return child<EmbeddedModal> (*editor); }
-        HoverInfoPanel& hoverPanel() { return child<HoverInfoPanel> (*editor); }
+        HoverHelpPanel& hoverPanel() { return child<HoverHelpPanel> (*editor); }
 
         /** A point of a child in the editor's (and the window's) coordinates. */
         static juce::Point<float> at (juce::Component& c, juce::Point<int> local)

@@ -33,10 +33,10 @@ TEST (SettingsFile, DataFolderIsTheCompanyAndProductBelowTheUsersApplicationData
     EXPECT_EQ (SettingsFile::getDefaultFile(), folder.getChildFile ("settings.json"));
 
     // The first change creates both folders and the file.
-    EXPECT_TRUE (SettingsFile::readTooltipsEnabled());
-    SettingsFile::writeTooltipsEnabled (false);
+    EXPECT_TRUE (SettingsFile::readHoverHelpEnabled());
+    SettingsFile::writeHoverHelpEnabled (false);
     EXPECT_TRUE (folder.getChildFile ("settings.json").existsAsFile());
-    EXPECT_FALSE (SettingsFile::readTooltipsEnabled());
+    EXPECT_FALSE (SettingsFile::readHoverHelpEnabled());
 }
 
 TEST (SettingsFile, TooltipsTable)
@@ -87,28 +87,28 @@ TEST (SettingsFile, TooltipsTable)
     for (const auto& c : cases)
     {
         ASSERT_TRUE (writeBytes (file, c.content, strlen (c.content)));
-        EXPECT_EQ (SettingsFile::readTooltipsEnabled (file), c.enabled) << "content: " << c.content;
+        EXPECT_EQ (SettingsFile::readHoverHelpEnabled (file), c.enabled) << "content: " << c.content;
     }
 
     // UTF-16 is not the settings file's encoding.
     const char utf16[] = "\xff\xfe{\0\"\0t\0o\0o\0l\0t\0i\0p\0s\0\"\0:\0f\0a\0l\0s\0e\0}\0";
     ASSERT_TRUE (writeBytes (file, utf16, sizeof (utf16) - 1));
-    EXPECT_TRUE (SettingsFile::readTooltipsEnabled (file));
+    EXPECT_TRUE (SettingsFile::readHoverHelpEnabled (file));
 }
 
 TEST (SettingsFile, MissingEmptyPathsAndFoldersReadAsOn)
 {
     HubTestSupport::TemporaryFolder temporary;
 
-    EXPECT_TRUE (SettingsFile::readTooltipsEnabled (temporary.folder.getChildFile ("settings.json")));
-    EXPECT_TRUE (SettingsFile::readTooltipsEnabled (juce::File()));
+    EXPECT_TRUE (SettingsFile::readHoverHelpEnabled (temporary.folder.getChildFile ("settings.json")));
+    EXPECT_TRUE (SettingsFile::readHoverHelpEnabled (juce::File()));
 
     const auto folder = temporary.folder.getChildFile ("settings.json");
     ASSERT_TRUE (folder.createDirectory());
-    EXPECT_TRUE (SettingsFile::readTooltipsEnabled (folder));
+    EXPECT_TRUE (SettingsFile::readHoverHelpEnabled (folder));
 
     // Writing where a folder stands fails quietly and leaves the folder.
-    SettingsFile::writeTooltipsEnabled (false, folder);
+    SettingsFile::writeHoverHelpEnabled (false, folder);
     EXPECT_TRUE (folder.isDirectory());
 }
 
@@ -122,7 +122,7 @@ TEST (SettingsFile, HugeSparseFileIsNotReadWhole)
     ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), 300 * 1024 * 1024), 0);
 
     const auto began = juce::Time::getMillisecondCounter();
-    EXPECT_TRUE (SettingsFile::readTooltipsEnabled (file));
+    EXPECT_TRUE (SettingsFile::readHoverHelpEnabled (file));
     EXPECT_LT (juce::Time::getMillisecondCounter() - began, 2000u);
 
     // Just over the cap is already too big; just under is read.
@@ -130,11 +130,11 @@ TEST (SettingsFile, HugeSparseFileIsNotReadWhole)
     body.append ((size_t) SettingsFile::maxReadBytes - body.size() - 2, 'x');
     body += "\"}";
     ASSERT_TRUE (writeBytes (file, body.data(), body.size()));
-    EXPECT_FALSE (SettingsFile::readTooltipsEnabled (file));
+    EXPECT_FALSE (SettingsFile::readHoverHelpEnabled (file));
 
     body.insert (body.size() - 2, "x");
     ASSERT_TRUE (writeBytes (file, body.data(), body.size()));
-    EXPECT_TRUE (SettingsFile::readTooltipsEnabled (file));
+    EXPECT_TRUE (SettingsFile::readHoverHelpEnabled (file));
 }
 
 TEST (SettingsFile, WritesOneLineOfJsonAndReplacesEverythingElse)
@@ -142,12 +142,12 @@ TEST (SettingsFile, WritesOneLineOfJsonAndReplacesEverythingElse)
     HubTestSupport::TemporaryFolder temporary;
     const auto file = temporary.folder.getChildFile ("a/b/settings.json");
 
-    SettingsFile::writeTooltipsEnabled (false, file);
+    SettingsFile::writeHoverHelpEnabled (false, file);
     EXPECT_EQ (file.loadFileAsString(), R"({"tooltips": false})");
-    EXPECT_FALSE (SettingsFile::readTooltipsEnabled (file));
+    EXPECT_FALSE (SettingsFile::readHoverHelpEnabled (file));
 
     ASSERT_TRUE (file.replaceWithText (R"({"theme": "dark", "tooltips": false})"));
-    SettingsFile::writeTooltipsEnabled (true, file);
+    SettingsFile::writeHoverHelpEnabled (true, file);
     EXPECT_EQ (file.loadFileAsString(), R"({"tooltips": true})");
 
     // No temporary file is left beside it.
@@ -165,7 +165,7 @@ TEST (SettingsFile, WriteIntoAFolderThatRefusesItFailsSilently)
     ASSERT_TRUE (file.replaceWithText (R"({"tooltips": true})"));
     ASSERT_TRUE (locked.setReadOnly (true));
 
-    SettingsFile::writeTooltipsEnabled (false, file);
+    SettingsFile::writeHoverHelpEnabled (false, file);
 
     if (geteuid() != 0)
     {
@@ -177,11 +177,11 @@ TEST (SettingsFile, WriteIntoAFolderThatRefusesItFailsSilently)
     // A parent that is a file, and a folder of the kernel that nobody may write to.
     const auto plainFile = temporary.folder.getChildFile ("plain");
     ASSERT_TRUE (plainFile.replaceWithText ("x"));
-    SettingsFile::writeTooltipsEnabled (false, plainFile.getChildFile ("Vexo1/settings.json"));
+    SettingsFile::writeHoverHelpEnabled (false, plainFile.getChildFile ("Vexo1/settings.json"));
     EXPECT_EQ (plainFile.loadFileAsString(), "x");
 
     const auto kernel = juce::File ("/proc/self/vexo-settings/settings.json");
-    SettingsFile::writeTooltipsEnabled (false, kernel);
+    SettingsFile::writeHoverHelpEnabled (false, kernel);
     EXPECT_FALSE (kernel.exists());
-    EXPECT_TRUE (SettingsFile::readTooltipsEnabled (kernel));
+    EXPECT_TRUE (SettingsFile::readHoverHelpEnabled (kernel));
 }

@@ -8,7 +8,7 @@
 #include "editor/AmountKnob.h"
 #include "editor/EditorComponent.h"
 #include "editor/FocusSelector.h"
-#include "editor/HoverInfoPanel.h"
+#include "editor/HoverHelpPanel.h"
 #include "editor/PluginHeader.h"
 #include "editor/SelectorCells.h"
 #include "gui/CustomLookAndFeel.h"
@@ -123,7 +123,7 @@ namespace
                   const auto at = centreInWindow (*slider).translated (0.0f, -30.0f);
                   w.move (at);
                   w.move (at.translated (1.0f, 0.0f));
-                  auto* panel = childOfType<HoverInfoPanel> (e);
+                  auto* panel = childOfType<HoverHelpPanel> (e);
                   HeadlessTest::runMessageLoopUntil ([panel] { return panel->isVisible(); }, 1500);
               },
               false },

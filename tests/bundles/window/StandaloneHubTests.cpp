@@ -28,7 +28,7 @@ namespace
     const juce::Point<int> offSegment { 132, 121 };
     const juce::Point<int> offSegmentEdge { 100, 121 };
 
-    bool tooltipsShownAs (const EditorOnScreen& e, bool on)
+    bool hoverHelpShownAs (const EditorOnScreen& e, bool on)
     {
         return hubShown (e) && e.isAccent (onSegmentEdge.x, onSegmentEdge.y) == on && e.isAccent (offSegmentEdge.x, offSegmentEdge.y) == ! on;
     }
@@ -73,15 +73,15 @@ TEST (StandaloneHub, logoOpensSettingsWhoseOffStopsHoverHelpAndAboutIsOneTabAway
     ASSERT_GT (changedPixels (helped, rest), hoverPanelPixels) << "no hover help over the knob";
 
     session.click (logo);
-    const auto settings = session.waitFor ([] (const EditorOnScreen& e) { return tooltipsShownAs (e, true); });
+    const auto settings = session.waitFor ([] (const EditorOnScreen& e) { return hoverHelpShownAs (e, true); });
     session.save (settings, "hub-1-settings");
-    ASSERT_TRUE (tooltipsShownAs (settings, true)) << "the logo did not open the hub on Settings with tooltips on";
+    ASSERT_TRUE (hoverHelpShownAs (settings, true)) << "the logo did not open the hub on Settings with tooltips on";
     EXPECT_FALSE (settingsFile (session.getHome()).exists());
 
     session.click (offSegment);
-    const auto off = session.waitFor ([] (const EditorOnScreen& e) { return tooltipsShownAs (e, false); });
+    const auto off = session.waitFor ([] (const EditorOnScreen& e) { return hoverHelpShownAs (e, false); });
     session.save (off, "hub-2-tooltips-off");
-    ASSERT_TRUE (tooltipsShownAs (off, false));
+    ASSERT_TRUE (hoverHelpShownAs (off, false));
 
     const auto json = juce::JSON::parse (settingsFile (session.getHome()));
     ASSERT_NE (json.getDynamicObject(), nullptr) << settingsFile (session.getHome()).loadFileAsString();
@@ -101,7 +101,7 @@ TEST (StandaloneHub, logoOpensSettingsWhoseOffStopsHoverHelpAndAboutIsOneTabAway
     EXPECT_LE (changedPixels (quiet, closed), hoverPanelPixels) << "hover help still shows";
 
     session.click (logo);
-    ASSERT_TRUE (tooltipsShownAs (session.waitFor ([] (const EditorOnScreen& e) { return tooltipsShownAs (e, false); }), false))
+    ASSERT_TRUE (hoverHelpShownAs (session.waitFor ([] (const EditorOnScreen& e) { return hoverHelpShownAs (e, false); }), false))
         << "the reopened hub forgot that tooltips are off";
 
     session.click (aboutTabCentre);

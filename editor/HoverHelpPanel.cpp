@@ -1,4 +1,4 @@
-#include "HoverInfoPanel.h"
+#include "HoverHelpPanel.h"
 
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
@@ -23,7 +23,7 @@ namespace
             return;
 
         juce::GlyphArrangement glyphs;
-        glyphs.addFittedText (font, line, (float) HoverInfoPanel::padding, (float) y, (float) width, (float) height,
+        glyphs.addFittedText (font, line, (float) HoverHelpPanel::padding, (float) y, (float) width, (float) height,
                               juce::Justification::centredLeft, 1, 1.0f);
 
         // Centring the 11-pixel font in a 15-pixel row leaves the baseline on a half pixel, which
@@ -38,7 +38,7 @@ namespace
     }
 }
 
-HoverInfoPanel::HoverInfoPanel()
+HoverHelpPanel::HoverHelpPanel()
     : titleFont (CustomLookAndFeel::makeMonoFont (11.0f, true)),
       bodyFont (CustomLookAndFeel::makeMonoFont (11.0f, false))
 {
@@ -47,7 +47,7 @@ HoverInfoPanel::HoverInfoPanel()
     setInterceptsMouseClicks (false, false);
 }
 
-juce::String HoverInfoPanel::withTrailingDot (const juce::String& source)
+juce::String HoverHelpPanel::withTrailingDot (const juce::String& source)
 {
     auto result = source.trim();
     if (result.isNotEmpty() && ! juce::String (".!?").containsChar (result.getLastCharacter()))
@@ -55,7 +55,7 @@ juce::String HoverInfoPanel::withTrailingDot (const juce::String& source)
     return result;
 }
 
-void HoverInfoPanel::setContent (const juce::String& newTitle, const juce::String& newText)
+void HoverHelpPanel::setContent (const juce::String& newTitle, const juce::String& newText)
 {
     if (newTitle == title && newText == text)
         return;
@@ -67,7 +67,7 @@ void HoverInfoPanel::setContent (const juce::String& newTitle, const juce::Strin
     repaint();
 }
 
-void HoverInfoPanel::wrapBody()
+void HoverHelpPanel::wrapBody()
 {
     lines.clear();
 
@@ -96,7 +96,7 @@ void HoverInfoPanel::wrapBody()
     }
 }
 
-void HoverInfoPanel::fitSizeToContent()
+void HoverHelpPanel::fitSizeToContent()
 {
     int widest = juce::roundToInt (lineWidth (titleFont, title));
     for (const auto& line : lines)
@@ -111,7 +111,7 @@ void HoverInfoPanel::fitSizeToContent()
     setSize (width, height);
 }
 
-void HoverInfoPanel::moveTo (juce::Point<int> screenPosition)
+void HoverHelpPanel::moveTo (juce::Point<int> screenPosition)
 {
     static constexpr int margin = 6;
     static constexpr int offsetX = 14;
@@ -146,7 +146,7 @@ void HoverInfoPanel::moveTo (juce::Point<int> screenPosition)
     setBounds (x, y, w, h);
 }
 
-void HoverInfoPanel::paint (juce::Graphics& g)
+void HoverHelpPanel::paint (juce::Graphics& g)
 {
     const auto& palette = Theme::editorPalette();
     const int w = getWidth();

@@ -4,11 +4,11 @@
 
 /** The floating box of hover help: a small dark box with an accent outline, an optional title
     line over a word-wrapped body. The editor keeps it as a hidden child of itself; it lies above
-    every control and never takes a click. HoverInfoController fills, places and shows it. */
-class HoverInfoPanel : public juce::Component
+    every control and never takes a click. HoverHelpController fills, places and shows it. */
+class HoverHelpPanel : public juce::Component
 {
 public:
-    HoverInfoPanel();
+    HoverHelpPanel();
 
     /** The text trimmed at both ends, with a full stop appended unless it is empty or already
         ends in ".", "!" or "?". */
@@ -45,5 +45,5 @@ private:
     juce::String text;
     juce::StringArray lines;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HoverInfoPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HoverHelpPanel)
 };

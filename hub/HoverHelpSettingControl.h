@@ -9,12 +9,12 @@
 /** The On/Off switch of hover help on the hub's Settings page: two 64 x 28 segments at the left
     edge, 4 pixels apart, centred vertically. A change needs press and release on the same
     segment and is reported through onToggle. */
-class TooltipSettingControl : public juce::Component,
-                              public DebugRectProvider
+class HoverHelpSettingControl : public juce::Component,
+                                public DebugRectProvider
 {
 public:
-    TooltipSettingControl (bool initialValue, std::function<void (bool)> onToggleCallback);
-    ~TooltipSettingControl() override;
+    HoverHelpSettingControl (bool initialValue, std::function<void (bool)> onToggleCallback);
+    ~HoverHelpSettingControl() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
@@ -38,5 +38,5 @@ public:
     std::function<void (bool)> onToggle;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TooltipSettingControl)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HoverHelpSettingControl)
 };

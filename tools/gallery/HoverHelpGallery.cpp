@@ -4,7 +4,7 @@
 
 #include "GallerySection.h"
 
-#include "editor/HoverInfoPanel.h"
+#include "editor/HoverHelpPanel.h"
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
 
@@ -67,9 +67,9 @@ namespace
         backdrop.setSize (tileWidth, tileHeight);
         backdrop.pointer = tile.pointer;
 
-        HoverInfoPanel panel;
+        HoverHelpPanel panel;
         backdrop.addChildComponent (panel);
-        panel.setContent (HoverInfoPanel::withTrailingDot (tile.title), HoverInfoPanel::withTrailingDot (tile.body));
+        panel.setContent (HoverHelpPanel::withTrailingDot (tile.title), HoverHelpPanel::withTrailingDot (tile.body));
         panel.moveTo (backdrop.localPointToGlobal (tile.pointer));
         panel.setVisible (true);
 

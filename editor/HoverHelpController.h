@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HoverInfoPanel.h"
+#include "HoverHelpPanel.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@
     the owner (the editor) and its nested children, reads the tooltip of the component under the
     pointer and, once the pointer has rested 250 ms on a new help text, shows it in the panel,
     which then follows the pointer while the help stays the same. */
-class HoverInfoController : public juce::Timer,
+class HoverHelpController : public juce::Timer,
                             public juce::MouseListener
 {
 public:
@@ -17,8 +17,8 @@ public:
 
     /** The clock decides when the pointer has rested long enough; when empty it is the
         system's. A test gives its own and lets time pass by calling timerCallback. */
-    HoverInfoController (HoverInfoPanel& panelToDrive, juce::Component& componentToWatch, Clock clock = {});
-    ~HoverInfoController() override;
+    HoverHelpController (HoverHelpPanel& panelToDrive, juce::Component& componentToWatch, Clock clock = {});
+    ~HoverHelpController() override;
 
     /** Starts listening to the owner and every component nested in it. Call once, after the
         owner has been built; further calls do nothing. */
@@ -28,7 +28,7 @@ public:
     void detach();
 
     /** The user's switch: off hides the help at once, on shows it again from the next movement. */
-    void setTooltipsEnabled (bool shouldBeEnabled);
+    void setHoverHelpEnabled (bool shouldBeEnabled);
 
     /** Set while a modal dialog covers the editor: no help is shown, and becoming suspended
         hides the panel at once. */
@@ -50,7 +50,7 @@ private:
     juce::String findTooltip (juce::Component* component) const;
     double now() const;
 
-    HoverInfoPanel& panel;
+    HoverHelpPanel& panel;
     juce::Component& owner;
     Clock clock;
     juce::String currentKey;
@@ -59,9 +59,9 @@ private:
     juce::Point<int> pendingPosition;
     juce::Point<int> lastPosition { -1, -1 };
     double pendingSinceMs = 0.0;
-    bool tooltipsEnabled = true;
+    bool hoverHelpEnabled = true;
     bool attached = false;
     bool suspended = false;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HoverInfoController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HoverHelpController)
 };

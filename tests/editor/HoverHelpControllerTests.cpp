@@ -4,7 +4,7 @@
 
 #include "support/HeadlessWindow.h"
 #include "tests/support/LookTestImages.h"
-#include "editor/HoverInfoController.h"
+#include "editor/HoverHelpController.h"
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
 
@@ -37,13 +37,13 @@ namespace
     {
         double ms = 1000.0;
 
-        HoverInfoController::Clock reader()
+        HoverHelpController::Clock reader()
         {
             return [this] { return ms; };
         }
 
         /** Lets time pass, then lets each controller's timer fire if it is waiting. */
-        void pass (double milliseconds, std::initializer_list<HoverInfoController*> controllers)
+        void pass (double milliseconds, std::initializer_list<HoverHelpController*> controllers)
         {
             ms += milliseconds;
             for (auto* c : controllers)
@@ -65,9 +65,9 @@ namespace
         juce::Component plain;
         TipBox blank;
         juce::TextButton redo { "Redo" };
-        HoverInfoPanel panel;
+        HoverHelpPanel panel;
         TestClock clock;
-        HoverInfoController controller { panel, editor, clock.reader() };
+        HoverHelpController controller { panel, editor, clock.reader() };
 
         const juce::Point<int> onKnob { 40, 80 };
         const juce::Point<int> onFace { 80, 120 };
@@ -103,7 +103,7 @@ namespace
         bool restOn (juce::Point<int> local)
         {
             editor.move (local.toFloat());
-            wait (HoverInfoController::restDelayMs);
+            wait (HoverHelpController::restDelayMs);
             return panel.isVisible();
         }
 
@@ -133,10 +133,10 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
     knob.setTooltip ("How much of the effect is applied");
     knob.setBounds (20, 60, 120, 120);
     editor.addAndMakeVisible (knob);
-    HoverInfoPanel panel;
+    HoverHelpPanel panel;
     editor.addChildComponent (panel);
     TestClock clock;
-    HoverInfoController controller (panel, editor, clock.reader());
+    HoverHelpController controller (panel, editor, clock.reader());
     controller.attach();
     const auto wait = [&] (double ms) { clock.pass (ms, { &controller }); };
 
@@ -147,7 +147,7 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
 
     // From the knob straight onto a host button: that is leaving the editor.
     host.move ({ 60, 100 });
-    wait (HoverInfoController::restDelayMs);
+    wait (HoverHelpController::restDelayMs);
     ASSERT_TRUE (panel.isVisible());
     host.move ({ 620, 40 });
     EXPECT_FALSE (panel.isVisible());
@@ -165,7 +165,7 @@ TEST_F (HoverHelp, ShowsOnlyAfterThePointerRests)
 
     wait (150);
     EXPECT_FALSE (panel.isVisible());
-    wait (HoverInfoController::restDelayMs - 150 - 1);
+    wait (HoverHelpController::restDelayMs - 150 - 1);
     EXPECT_FALSE (panel.isVisible());
     wait (1);
     ASSERT_TRUE (panel.isVisible());
@@ -200,7 +200,7 @@ TEST_F (HoverHelp, AnotherControlSwapsTheHelp)
 
     editor.move (onRedo.toFloat());
     EXPECT_FALSE (panel.isVisible());
-    wait (HoverInfoController::restDelayMs);
+    wait (HoverHelpController::restDelayMs);
     ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getText(), "Redo the last undone edit.");
 
@@ -246,7 +246,7 @@ TEST_F (HoverHelp, HelpThatChangesUnderThePointerIsFollowed)
     // Same control, new help: hidden at once, the new text after the next rest.
     editor.move (onSoft.toFloat());
     EXPECT_FALSE (panel.isVisible());
-    wait (HoverInfoController::restDelayMs);
+    wait (HoverHelpController::restDelayMs);
     ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getText(), "Soft: the gentler member of each pair.");
 
@@ -261,7 +261,7 @@ TEST_F (HoverHelp, HelpThatChangesUnderThePointerIsFollowed)
     knob.setTooltip ("And another one");
     editor.move ((onKnob + juce::Point<int> (2, 2)).toFloat());
     EXPECT_FALSE (panel.isVisible());
-    wait (HoverInfoController::restDelayMs);
+    wait (HoverHelpController::restDelayMs);
     ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getText(), "And another one.");
 }
@@ -294,14 +294,14 @@ TEST_F (HoverHelp, SwitchingHelpOffHidesAtOnce)
 {
     ASSERT_TRUE (restOn (onKnob));
 
-    controller.setTooltipsEnabled (false);
+    controller.setHoverHelpEnabled (false);
     EXPECT_FALSE (panel.isVisible());
     editor.move (onRedo.toFloat());
     wait (400);
     EXPECT_FALSE (panel.isVisible());
 
     // On again: nothing until the pointer moves, then help after the next rest.
-    controller.setTooltipsEnabled (true);
+    controller.setHoverHelpEnabled (true);
     wait (400);
     EXPECT_FALSE (panel.isVisible());
     ASSERT_TRUE (restOn (onRedo + juce::Point<int> (2, 0)));
@@ -324,14 +324,14 @@ TEST_F (HoverHelp, DraggingHidesTheHelp)
 
 TEST_F (HoverHelp, DestroyingAControllerHidesItsPanelAndStopsListening)
 {
-    HoverInfoPanel second;
+    HoverHelpPanel second;
     editor.addChildComponent (second);
     {
-        HoverInfoController other (second, editor, clock.reader());
+        HoverHelpController other (second, editor, clock.reader());
         other.attach();
         other.attach(); // once is enough: a second call adds nothing
         editor.move (onKnob.toFloat());
-        clock.pass (HoverInfoController::restDelayMs, { &controller, &other });
+        clock.pass (HoverHelpController::restDelayMs, { &controller, &other });
         ASSERT_TRUE (panel.isVisible());
         ASSERT_TRUE (second.isVisible());
         EXPECT_TRUE (other.isAttached());

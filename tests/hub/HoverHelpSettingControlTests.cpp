@@ -4,7 +4,7 @@
 #include "HubTestSupport.h"
 
 #include "hub/SettingsFile.h"
-#include "hub/TooltipSettingControl.h"
+#include "hub/HoverHelpSettingControl.h"
 
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
@@ -42,11 +42,11 @@ namespace
         }
 
         juce::Array<bool> toggles;
-        TooltipSettingControl control;
+        HoverHelpSettingControl control;
     };
 }
 
-TEST (TooltipSettingControl, SegmentsSitAtTheLeftEdgeCentredVertically)
+TEST (HoverHelpSettingControl, SegmentsSitAtTheLeftEdgeCentredVertically)
 {
     Fixture f (true);
     juce::Array<juce::Rectangle<int>> rects;
@@ -63,14 +63,14 @@ TEST (TooltipSettingControl, SegmentsSitAtTheLeftEdgeCentredVertically)
     f.control.collectDebugRects (rects);
     EXPECT_EQ (rects[0].getY(), 0);
 
-    TooltipSettingControl unplaced (true, {});
+    HoverHelpSettingControl unplaced (true, {});
     rects.clear();
     unplaced.collectDebugRects (rects);
     EXPECT_TRUE (rects.isEmpty());
     EXPECT_EQ (unplaced.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 }
 
-TEST (TooltipSettingControl, ClickTable)
+TEST (HoverHelpSettingControl, ClickTable)
 {
     struct Case
     {
@@ -105,7 +105,7 @@ TEST (TooltipSettingControl, ClickTable)
     }
 }
 
-TEST (TooltipSettingControl, ReleaseWithoutAPressChangesNothing)
+TEST (HoverHelpSettingControl, ReleaseWithoutAPressChangesNothing)
 {
     Fixture f (true);
     click (f.control, offPoint, { 180, 14 });
@@ -117,15 +117,15 @@ TEST (TooltipSettingControl, ReleaseWithoutAPressChangesNothing)
     EXPECT_EQ (f.toggles, juce::Array<bool> ({ false, true }));
 }
 
-TEST (TooltipSettingControl, EachChangeRewritesTheSettingsFile)
+TEST (HoverHelpSettingControl, EachChangeRewritesTheSettingsFile)
 {
     HubTestSupport::TemporaryFolder temporary;
     const auto file = temporary.folder.getChildFile ("KELMAR/Vexo1/settings.json");
     int writes = 0;
 
-    TooltipSettingControl control (SettingsFile::readTooltipsEnabled (file), [&] (bool value) {
+    HoverHelpSettingControl control (SettingsFile::readHoverHelpEnabled (file), [&] (bool value) {
         ++writes;
-        SettingsFile::writeTooltipsEnabled (value, file);
+        SettingsFile::writeHoverHelpEnabled (value, file);
     });
     control.setBounds (0, 0, 200, 28);
     EXPECT_TRUE (control.getValue());
@@ -136,18 +136,18 @@ TEST (TooltipSettingControl, EachChangeRewritesTheSettingsFile)
     click (control, offPoint, offPoint);
     EXPECT_EQ (writes, 1);
 
-    TooltipSettingControl reopened (SettingsFile::readTooltipsEnabled (file), {});
+    HoverHelpSettingControl reopened (SettingsFile::readHoverHelpEnabled (file), {});
     EXPECT_FALSE (reopened.getValue());
 }
 
-TEST (TooltipSettingControl, PaintsTheSelectedSegmentInTheAccent)
+TEST (HoverHelpSettingControl, PaintsTheSelectedSegmentInTheAccent)
 {
     const auto& palette = Theme::editorPalette();
     CustomLookAndFeel lookAndFeel;
 
     for (const bool value : { true, false })
     {
-        TooltipSettingControl control (value, {});
+        HoverHelpSettingControl control (value, {});
         control.setLookAndFeel (&lookAndFeel);
         control.setBounds (0, 0, 140, 28);
 

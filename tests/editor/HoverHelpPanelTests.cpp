@@ -2,7 +2,7 @@
 
 #include "support/HeadlessWindow.h"
 #include "tests/support/LookTestImages.h"
-#include "editor/HoverInfoPanel.h"
+#include "editor/HoverHelpPanel.h"
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
 
@@ -28,7 +28,7 @@ namespace
 }
 
 //==============================================================================
-TEST (HoverInfoPanelText, TrailingDot)
+TEST (HoverHelpPanelText, TrailingDot)
 {
     struct Case
     {
@@ -45,10 +45,10 @@ TEST (HoverInfoPanelText, TrailingDot)
         { "", "" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (HoverInfoPanel::withTrailingDot (c.in), juce::String (c.out)) << "'" << c.in << "'";
+        EXPECT_EQ (HoverHelpPanel::withTrailingDot (c.in), juce::String (c.out)) << "'" << c.in << "'";
 }
 
-TEST (HoverInfoPanelWrap, LinesAndSize)
+TEST (HoverHelpPanelWrap, LinesAndSize)
 {
     const juce::String longWord = juce::String::repeatedString ("x", 60);
 
@@ -75,7 +75,7 @@ TEST (HoverInfoPanelWrap, LinesAndSize)
     for (const auto& c : cases)
     {
         // Every case replaces earlier content, as the panel's next help does.
-        HoverInfoPanel panel;
+        HoverHelpPanel panel;
         panel.setContent ("Earlier.", "Earlier help.");
         panel.setContent (c.title, c.body);
         EXPECT_EQ (panel.getLines(), c.lines) << c.name;
@@ -83,9 +83,9 @@ TEST (HoverInfoPanelWrap, LinesAndSize)
     }
 }
 
-TEST (HoverInfoPanelWrap, WidthFollowsTheWidestLine)
+TEST (HoverHelpPanelWrap, WidthFollowsTheWidestLine)
 {
-    HoverInfoPanel panel;
+    HoverHelpPanel panel;
 
     panel.setContent ("", "Open the menu.");
     EXPECT_EQ (panel.getWidth(), 140); // narrow texts get the smallest box
@@ -100,12 +100,12 @@ TEST (HoverInfoPanelWrap, WidthFollowsTheWidestLine)
     EXPECT_EQ (panel.getWidth(), 280); // a word wider than a line stops the box at 280
 }
 
-TEST (HoverInfoPanelWrap, GreedyLinesNeverExceedTheWrapWidth)
+TEST (HoverHelpPanelWrap, GreedyLinesNeverExceedTheWrapWidth)
 {
     const juce::String text = "Sweeps a resonant high-pass filter up from the bottom while band-limited noise "
                               "follows the sweep, the signal is saturated, cross-fed echoes open the space and "
                               "the side component is boosted for width.";
-    HoverInfoPanel panel;
+    HoverHelpPanel panel;
     panel.setContent ("", text);
 
     const auto& lines = panel.getLines();
@@ -126,9 +126,9 @@ TEST (HoverInfoPanelWrap, GreedyLinesNeverExceedTheWrapWidth)
     EXPECT_EQ (panel.getWidth(), juce::roundToInt (widest) + 24);
 }
 
-TEST (HoverInfoPanelWrap, NewContentKeepsThePosition)
+TEST (HoverHelpPanelWrap, NewContentKeepsThePosition)
 {
-    HoverInfoPanel panel;
+    HoverHelpPanel panel;
     panel.setTopLeftPosition (30, 40);
     panel.setContent ("", "Open the menu.");
     EXPECT_EQ (panel.getPosition(), juce::Point<int> (30, 40));
@@ -138,10 +138,10 @@ TEST (HoverInfoPanelWrap, NewContentKeepsThePosition)
 }
 
 //==============================================================================
-TEST (HoverInfoPanelPlacement, NearEachEdgeAndCorner)
+TEST (HoverHelpPanelPlacement, NearEachEdgeAndCorner)
 {
     HeadlessWindow editor { editorScreenBounds };
-    HoverInfoPanel panel;
+    HoverHelpPanel panel;
     editor.addChildComponent (panel);
     panel.setSize (200, 65);
 
@@ -174,10 +174,10 @@ TEST (HoverInfoPanelPlacement, NearEachEdgeAndCorner)
     }
 }
 
-TEST (HoverInfoPanelPlacement, AlwaysInsideTheEditor)
+TEST (HoverHelpPanelPlacement, AlwaysInsideTheEditor)
 {
     HeadlessWindow editor { editorScreenBounds };
-    HoverInfoPanel panel;
+    HoverHelpPanel panel;
     editor.addChildComponent (panel);
     const auto inside = editor.getLocalBounds().reduced (6);
 
@@ -200,10 +200,10 @@ TEST (HoverInfoPanelPlacement, AlwaysInsideTheEditor)
     EXPECT_EQ (panel.getPosition(), juce::Point<int> (6, 6));
 }
 
-TEST (HoverInfoPanelPaint, BoxTitleAndBody)
+TEST (HoverHelpPanelPaint, BoxTitleAndBody)
 {
     const auto& palette = Theme::editorPalette();
-    HoverInfoPanel panel;
+    HoverHelpPanel panel;
     panel.setContent ("Amount.", "How much of the effect is applied.");
     ASSERT_EQ (panel.getHeight(), 55);
 
@@ -239,10 +239,10 @@ TEST (HoverInfoPanelPaint, BoxTitleAndBody)
     EXPECT_EQ (countNear ({ 1, 46, w - 2, 8 }, body), 0);
 }
 
-TEST (HoverInfoPanelPaint, RowsAreEvenlySpaced)
+TEST (HoverHelpPanelPaint, RowsAreEvenlySpaced)
 {
     // Three equal lines must look the same, 15 pixels apart, each row with the same ink.
-    HoverInfoPanel panel;
+    HoverHelpPanel panel;
     panel.setContent ("", "Same row.\nSame row.\nSame row.");
     ASSERT_EQ (panel.getHeight(), 65);
 

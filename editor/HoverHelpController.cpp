@@ -1,25 +1,25 @@
-#include "HoverInfoController.h"
+#include "HoverHelpController.h"
 
 #include <cmath>
 
-HoverInfoController::HoverInfoController (HoverInfoPanel& panelToDrive, juce::Component& componentToWatch, Clock clockToUse)
+HoverHelpController::HoverHelpController (HoverHelpPanel& panelToDrive, juce::Component& componentToWatch, Clock clockToUse)
     : panel (panelToDrive),
       owner (componentToWatch),
       clock (std::move (clockToUse))
 {
 }
 
-double HoverInfoController::now() const
+double HoverHelpController::now() const
 {
     return clock != nullptr ? clock() : juce::Time::getMillisecondCounterHiRes();
 }
 
-HoverInfoController::~HoverInfoController()
+HoverHelpController::~HoverHelpController()
 {
     detach();
 }
 
-void HoverInfoController::attach()
+void HoverHelpController::attach()
 {
     if (attached)
         return;
@@ -29,7 +29,7 @@ void HoverInfoController::attach()
     attached = true;
 }
 
-void HoverInfoController::detach()
+void HoverHelpController::detach()
 {
     if (attached)
         owner.removeMouseListener (this);
@@ -38,14 +38,14 @@ void HoverInfoController::detach()
     clear();
 }
 
-void HoverInfoController::setTooltipsEnabled (bool shouldBeEnabled)
+void HoverHelpController::setHoverHelpEnabled (bool shouldBeEnabled)
 {
-    tooltipsEnabled = shouldBeEnabled;
-    if (! tooltipsEnabled)
+    hoverHelpEnabled = shouldBeEnabled;
+    if (! hoverHelpEnabled)
         clear();
 }
 
-void HoverInfoController::setSuspended (bool shouldBeSuspended)
+void HoverHelpController::setSuspended (bool shouldBeSuspended)
 {
     if (suspended == shouldBeSuspended)
         return;
@@ -55,7 +55,7 @@ void HoverInfoController::setSuspended (bool shouldBeSuspended)
         clear();
 }
 
-void HoverInfoController::clear()
+void HoverHelpController::clear()
 {
     stopTimer();
     currentKey.clear();
@@ -65,7 +65,7 @@ void HoverInfoController::clear()
     panel.setVisible (false);
 }
 
-juce::String HoverInfoController::findTooltip (juce::Component* component) const
+juce::String HoverHelpController::findTooltip (juce::Component* component) const
 {
     // The nearest component with a help text, from the one under the pointer up to the owner;
     // the windows around the owner are not ours to describe.
@@ -84,9 +84,9 @@ juce::String HoverInfoController::findTooltip (juce::Component* component) const
     return {};
 }
 
-void HoverInfoController::mouseMove (const juce::MouseEvent& e)
+void HoverHelpController::mouseMove (const juce::MouseEvent& e)
 {
-    if (! tooltipsEnabled || suspended)
+    if (! hoverHelpEnabled || suspended)
     {
         clear();
         return;
@@ -118,7 +118,7 @@ void HoverInfoController::mouseMove (const juce::MouseEvent& e)
     }
 }
 
-void HoverInfoController::mouseExit (const juce::MouseEvent& e)
+void HoverHelpController::mouseExit (const juce::MouseEvent& e)
 {
     if (suspended)
         return;
@@ -133,14 +133,14 @@ void HoverInfoController::mouseExit (const juce::MouseEvent& e)
     clear();
 }
 
-void HoverInfoController::mouseDrag (const juce::MouseEvent&)
+void HoverHelpController::mouseDrag (const juce::MouseEvent&)
 {
     // Dragging a control hides its help.
     if (! suspended)
         clear();
 }
 
-void HoverInfoController::timerCallback()
+void HoverHelpController::timerCallback()
 {
     // The rest is measured on the clock: the framework's timer thread counts a new timer down
     // from its own last wake-up, so the first call can come up to 100 ms early. Wait out the
@@ -154,11 +154,11 @@ void HoverInfoController::timerCallback()
 
     stopTimer();
 
-    if (! tooltipsEnabled || suspended || currentKey.isEmpty())
+    if (! hoverHelpEnabled || suspended || currentKey.isEmpty())
         return;
 
-    const auto title = HoverInfoPanel::withTrailingDot (pendingTitle);
-    const auto body = HoverInfoPanel::withTrailingDot (pendingText);
+    const auto title = HoverHelpPanel::withTrailingDot (pendingTitle);
+    const auto body = HoverHelpPanel::withTrailingDot (pendingText);
 
     if (title.isEmpty() && body.isEmpty())
     {

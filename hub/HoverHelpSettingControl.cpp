@@ -1,4 +1,4 @@
-#include "TooltipSettingControl.h"
+#include "HoverHelpSettingControl.h"
 
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
@@ -14,7 +14,7 @@ namespace
     constexpr int offSegment = 1;
 }
 
-TooltipSettingControl::TooltipSettingControl (bool initialValue, std::function<void (bool)> onToggleCallback)
+HoverHelpSettingControl::HoverHelpSettingControl (bool initialValue, std::function<void (bool)> onToggleCallback)
     : font (CustomLookAndFeel::makeMonoFont (12.0f, false)),
       value (initialValue),
       onToggle (std::move (onToggleCallback))
@@ -22,9 +22,9 @@ TooltipSettingControl::TooltipSettingControl (bool initialValue, std::function<v
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-TooltipSettingControl::~TooltipSettingControl() = default;
+HoverHelpSettingControl::~HoverHelpSettingControl() = default;
 
-int TooltipSettingControl::segmentAt (juce::Point<int> position) const
+int HoverHelpSettingControl::segmentAt (juce::Point<int> position) const
 {
     if (onBounds.contains (position))
         return onSegment;
@@ -35,12 +35,12 @@ int TooltipSettingControl::segmentAt (juce::Point<int> position) const
     return noSegment;
 }
 
-void TooltipSettingControl::mouseDown (const juce::MouseEvent& event)
+void HoverHelpSettingControl::mouseDown (const juce::MouseEvent& event)
 {
     pressedSegment = event.mods.isLeftButtonDown() ? segmentAt (event.getPosition()) : noSegment;
 }
 
-void TooltipSettingControl::mouseUp (const juce::MouseEvent& event)
+void HoverHelpSettingControl::mouseUp (const juce::MouseEvent& event)
 {
     const auto released = segmentAt (event.getPosition());
 
@@ -62,7 +62,7 @@ void TooltipSettingControl::mouseUp (const juce::MouseEvent& event)
     pressedSegment = noSegment;
 }
 
-void TooltipSettingControl::paint (juce::Graphics& g)
+void HoverHelpSettingControl::paint (juce::Graphics& g)
 {
     const auto& palette = Theme::editorPalette();
 
@@ -85,14 +85,14 @@ void TooltipSettingControl::paint (juce::Graphics& g)
     paintSegment (offBounds, "Off", ! value);
 }
 
-void TooltipSettingControl::resized()
+void HoverHelpSettingControl::resized()
 {
     const auto y = juce::jmax (0, (getHeight() - segmentHeight) / 2);
     onBounds = { 0, y, segmentWidth, segmentHeight };
     offBounds = { segmentWidth + segmentGap, y, segmentWidth, segmentHeight };
 }
 
-void TooltipSettingControl::collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) const
+void HoverHelpSettingControl::collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) const
 {
     if (! onBounds.isEmpty())
         rects.add (onBounds);

@@ -5,7 +5,7 @@
 
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
-#include "hub/TooltipSettingControl.h"
+#include "hub/HoverHelpSettingControl.h"
 
 namespace
 {
@@ -26,7 +26,7 @@ namespace
 
         for (int i = 0; i < 4; ++i)
         {
-            TooltipSettingControl control (states[i].value, {});
+            HoverHelpSettingControl control (states[i].value, {});
             control.setLookAndFeel (&lookAndFeel);
             control.setBounds (0, 0, cellWidth - 16, states[i].height);
 
@@ -39,5 +39,5 @@ namespace
         return image;
     }
 
-    static GallerySection::Add add ("tooltip-setting", &render);
+    static GallerySection::Add add ("hover-help-setting", &render);
 }
