@@ -25,6 +25,16 @@ namespace
     {
         return lines.joinIntoString (" ");
     }
+
+    juce::Image paintedOnBlack (HoverHelpPanel& panel)
+    {
+        auto image = LookTestImages::makeCanvas (panel.getWidth(), panel.getHeight());
+        {
+            juce::Graphics g (image);
+            panel.paintEntireComponent (g, true);
+        }
+        return image;
+    }
 }
 
 //==============================================================================
@@ -207,11 +217,7 @@ TEST (HoverHelpPanelPaint, BoxTitleAndBody)
     panel.setContent ("Amount.", "How much of the effect is applied.");
     ASSERT_EQ (panel.getHeight(), 55);
 
-    auto image = LookTestImages::makeCanvas (panel.getWidth(), panel.getHeight());
-    {
-        juce::Graphics g (image);
-        panel.paintEntireComponent (g, true);
-    }
+    const auto image = paintedOnBlack (panel);
 
     const auto fill = LookTestImages::over (juce::Colours::black, palette.hoverPanelBackground.withAlpha ((juce::uint8) 0xFA));
     EXPECT_TRUE (LookTestImages::near (image.getPixelAt (5, 5), fill));
@@ -246,11 +252,7 @@ TEST (HoverHelpPanelPaint, RowsAreEvenlySpaced)
     panel.setContent ("", "Same row.\nSame row.\nSame row.");
     ASSERT_EQ (panel.getHeight(), 65);
 
-    auto image = LookTestImages::makeCanvas (panel.getWidth(), panel.getHeight());
-    {
-        juce::Graphics g (image);
-        panel.paintEntireComponent (g, true);
-    }
+    const auto image = paintedOnBlack (panel);
 
     const auto row = [&] (int index) { return image.getClippedImage ({ 1, 10 + 15 * index, panel.getWidth() - 2, 15 }).createCopy(); };
     EXPECT_TRUE (LookTestImages::sameImage (row (0), row (1)));
