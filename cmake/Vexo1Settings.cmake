@@ -9,8 +9,8 @@ set(VEXO_VENDOR_SITE       "https://kelmar.audio")
 # Published as the maintainer's mailto: in the LV2 bundle's data.
 set(VEXO_VENDOR_EMAIL      "support@kelmar.audio")
 set(VEXO_LV2_URI           "https://kelmar.audio/plugins/vexo1")
-# How long the LV2 plug-in fades between the effect and the dry input when the host bypasses it.
-set(VEXO_LV2_BYPASS_FADE_MS 20)
+# How long every format fades between the effect and the dry input when the host bypasses it.
+set(VEXO_BYPASS_FADE_MS 20)
 set(VEXO_MANUFACTURER_CODE "Klmr")
 set(VEXO_PLUGIN_CODE       "Vx01")
 set(VEXO_BUNDLE_ID         "audio.kelmar.vexo1")

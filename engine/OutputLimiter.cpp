@@ -55,7 +55,7 @@ void OutputLimiter::fillTargets (float* left, float* right, float* targets, int 
     }
 }
 
-bool OutputLimiter::isBelowCeiling (const float* const* channels, int numChannels, int numSamples) const noexcept
+bool OutputLimiter::isBelowCeiling (const float* const* channels, int numChannels, int first, int numSamples) const noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -63,6 +63,7 @@ bool OutputLimiter::isBelowCeiling (const float* const* channels, int numChannel
         if (data == nullptr)
             continue;
 
+        data += first;
         for (int i = 0; i < numSamples; ++i)
             if (! isFinite (data[i]) || std::abs (data[i]) > ceiling)
                 return false;
@@ -71,19 +72,19 @@ bool OutputLimiter::isBelowCeiling (const float* const* channels, int numChannel
     return true;
 }
 
-void OutputLimiter::process (float* const* channels, int numChannels, int numSamples) noexcept
+void OutputLimiter::process (float* const* channels, int numChannels, int first, int numSamples) noexcept
 {
-    if (channels == nullptr || numChannels < 1 || numSamples < 1)
+    if (channels == nullptr || numChannels < 1 || numSamples < 1 || first < 0)
         return;
 
     // The common case: gain at rest and nothing above the ceiling, so nothing to do.
-    if (gain >= 0.999999f && isBelowCeiling (channels, numChannels, numSamples))
+    if (gain >= 0.999999f && isBelowCeiling (channels, numChannels, first, numSamples))
         return;
 
     // A stereo or mono buffer with both pointers present takes the short path; anything else
     // the general one. Both do the same arithmetic.
-    float* left = channels[0];
-    float* right = numChannels >= 2 ? channels[1] : nullptr;
+    float* left = channels[0] != nullptr ? channels[0] + first : nullptr;
+    float* right = numChannels >= 2 && channels[1] != nullptr ? channels[1] + first : nullptr;
     if (numChannels <= 2 && left != nullptr && (numChannels == 1 || right != nullptr))
     {
         // In runs of samples: the sanitised samples and each one's target gain first, then the
@@ -115,7 +116,7 @@ void OutputLimiter::process (float* const* channels, int numChannels, int numSam
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = first; i < first + numSamples; ++i)
     {
         float peak = 0.0f;
         for (int ch = 0; ch < numChannels; ++ch)

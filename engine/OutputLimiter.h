@@ -15,12 +15,19 @@ public:
     void reset() noexcept { gain = 1.0f; }
 
     /** Limits every channel in place. Non-finite samples become 0. */
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+    void process (float* const* channels, int numChannels, int numSamples) noexcept
+    {
+        process (channels, numChannels, 0, numSamples);
+    }
+
+    /** Limits the samples [first, first + numSamples) of every channel in place, in time order,
+        as if they were a block of their own; the samples around them are left as they are. */
+    void process (float* const* channels, int numChannels, int first, int numSamples) noexcept;
 
     float getGain() const noexcept { return gain; }
 
 private:
-    bool isBelowCeiling (const float* const* channels, int numChannels, int numSamples) const noexcept;
+    bool isBelowCeiling (const float* const* channels, int numChannels, int first, int numSamples) const noexcept;
 
     /** Sanitises a run of one or two channels in place (right may be null) and writes the
         target gain of each sample's peak. */

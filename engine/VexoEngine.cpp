@@ -206,8 +206,11 @@ void VexoEngine::publishControls (const FactoryPreset& p, bool hard) noexcept
     controls.sideGain = cache.sideGain;
     controls.toneDepth = (hard ? p.toneLevelHard : p.toneLevelSoft) * (a * a);
     controls.toneFrequency = cache.toneFrequency;
-    controls.dryGain = cache.dryGain;
-    controls.wetGain = cache.wetGain;
+    // Once the amount is back at zero, the fade-out ends when the wet side has fallen below
+    // -120 dB: from there the output is the dry signal exactly.
+    const bool fadedOut = amountTarget <= activeThreshold && cache.wetGain <= silentWetGain;
+    controls.dryGain = fadedOut ? 1.0f : cache.dryGain;
+    controls.wetGain = fadedOut ? 0.0f : cache.wetGain;
     controls.trim = p.outputTrim * (1.0f - 0.15f * a);
     controls.dcCoefficient = coeffs.dc;
     controls.duckDepth = hard ? 0.55f : 0.35f;
@@ -234,6 +237,13 @@ void VexoEngine::processActive (float* left, float* right, int numSamples) noexc
             updateControl();
             controlDirty = false;
             controlCountdown = controlInterval;
+        }
+
+        if (carriesEffect())
+        {
+            if (effectEnd <= effectBegin)
+                effectBegin = start;
+            effectEnd = start + length;
         }
 
         processSubBlock (left, right, start, start + length);
@@ -410,7 +420,7 @@ VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, 
         sub.tone[i] = advanceTonePhase();
 }
 
-VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn) noexcept
+VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn, bool dryOnly) noexcept
 {
     Lanes y = StereoLanes::loadPair (sub.y + 2 * i);
     if (toneOn)
@@ -419,7 +429,9 @@ VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, con
     y = widen (y);
     y = blockDc (y);
 
-    const Lanes out = controls.dryGain * sub.dry[i] + controls.wetGain * controls.trim * (y + sub.remainder[i]);
+    // With the crossfade all dry, the dry signal itself: nothing of the processed path, however
+    // large, can reach the output.
+    const Lanes out = dryOnly ? sub.dry[i] : controls.dryGain * sub.dry[i] + controls.wetGain * controls.trim * (y + sub.remainder[i]);
     left[index] = out[0];
     if (right != nullptr)
         right[index] = out[1];
@@ -509,6 +521,7 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     if (toneOn)
         sineOfPhases (sub.tone, length);
 
+    const bool dryOnly = ! carriesEffect();
     for (int i = 0; i < length; ++i)
-        endSample (left, right, start + i, sub, i, toneOn);
+        endSample (left, right, start + i, sub, i, toneOn, dryOnly);
 }

@@ -75,6 +75,9 @@ public:
     static constexpr int controlInterval = 32;
     static constexpr float activeThreshold = 0.0005f;
     static constexpr float settledThreshold = 0.000001f;
+    /** Once the amount target is back at zero, a crossfade whose wet gain has fallen to this
+        (-120 dB) ends: from there the output is the sanitised input exactly. */
+    static constexpr float silentWetGain = 1.0e-6f;
     /** Where the two noise generators start after every reset. */
     static constexpr uint32_t noiseResetSeedA = 12345u;
     static constexpr uint32_t noiseResetSeedB = 987654321u;
@@ -103,15 +106,34 @@ public:
     /** Processes the channels in place; right may be null for a mono engine. */
     void process (float* left, float* right, int numSamples) noexcept
     {
+        effectBegin = effectEnd = 0;
         if (left != nullptr && numSamples > 0 && ! isSettled())
             processActive (left, right, numSamples);
     }
 
-    /** The ceiling limiter over all channels; acts only while the amount target is above 0.0005. */
+    /** The ceiling limiter over all channels, on every sample of the last processed block that
+        carries anything of the effect: the whole block while the amount target is above 0.0005;
+        once it has fallen, the sub-blocks whose crossfade still lets the processed path through,
+        so the drop never leaves over the ceiling while the dry signal, once the effect has
+        faded out, passes as it came in. */
     void limitOutput (float* const* channels, int numChannelsToLimit, int numSamples) noexcept
     {
+        limitOutput (channels, numChannelsToLimit, 0, numSamples);
+    }
+
+    /** The same for a block processed from sample `first` of the channels, limited over no more
+        than its first numSamples samples. */
+    void limitOutput (float* const* channels, int numChannelsToLimit, int first, int numSamples) noexcept
+    {
         if (amountTarget > activeThreshold)
-            limiter.process (channels, numChannelsToLimit, numSamples);
+        {
+            limiter.process (channels, numChannelsToLimit, first, numSamples);
+            return;
+        }
+
+        const int end = effectEnd < numSamples ? effectEnd : numSamples;
+        if (end > effectBegin)
+            limiter.process (channels, numChannelsToLimit, first + effectBegin, end - effectBegin);
     }
 
     /** Smoothing coefficient 1 - exp(-1 / (t fs)), in double precision, stored as float. */
@@ -129,6 +151,10 @@ public:
         return amountTarget <= activeThreshold && amountSmoothed <= settledThreshold && activity <= settledThreshold;
     }
     const ControlValues& getControlValues() const noexcept { return controls; }
+    /** The samples of the last processed block that carry anything of the effect: from the
+        first sub-block whose crossfade lets the processed path through to the end of the last. */
+    int getEffectBegin() const noexcept { return effectBegin; }
+    int getEffectEnd() const noexcept { return effectEnd; }
     const EchoNetwork& getEchoNetwork() const noexcept { return echo; }
     float getLimiterGain() const noexcept { return limiter.getGain(); }
     float getLevelEnvelope() const noexcept { return envelopes[3]; }
@@ -201,7 +227,9 @@ private:
     BeginState saveBeginState() const noexcept;
     void restoreBeginState (const BeginState& saved) noexcept;
     bool checkedStateIsFinite() const noexcept;
-    void endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn) noexcept;
+    void endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn, bool dryOnly) noexcept;
+    /** Whether the current crossfade lets anything of the processed path through. */
+    bool carriesEffect() const noexcept { return controls.wetGain != 0.0f || controls.dryGain != 1.0f; }
 
     // Per-sample stages, in chain order. Lanes hold channels A and B.
     void advanceSmoothers() noexcept;
@@ -274,6 +302,7 @@ private:
 
     EchoNetwork echo;
     OutputLimiter limiter;
+    int effectBegin = 0, effectEnd = 0; // of the last processed block
 
     bool alwaysChecked = false;
     int64_t retakenPasses = 0;

@@ -1,6 +1,5 @@
 #include "Lv2Plugin.h"
 
-#include "DenormalGuard.h"
 #include "Lv2Settings.h"
 #include "processor/EngineParameters.h"
 #include "processor/ParameterInfo.h"
@@ -41,7 +40,6 @@ namespace
 
 //==============================================================================
 Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features)
-    : dryLeft (fadeChunk), dryRight (fadeChunk)
 {
     for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
         if (std::strcmp ((*f)->URI, LV2_URID__map) == 0)
@@ -61,9 +59,8 @@ Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features)
         defaults[i] = VexoParameters::getDefault (VexoParameters::kStateParameterIds[i]);
     }
 
-    // The engine takes blocks of any length; the maximum only sizes nothing it needs.
-    engine.prepare (std::max (sampleRate, 1.0), (int) fadeChunk, 2);
-    bypass.prepare (std::max (sampleRate, 1.0), Lv2Settings::bypassFadeSeconds);
+    core.prepare (sampleRate, 2);
+    core.requestReset();
 }
 
 juce::String Lv2Plugin::stateKey() { return juce::String (Lv2Settings::uri) + "#state"; }
@@ -75,9 +72,9 @@ void Lv2Plugin::connectPort (uint32_t port, void* data) noexcept
         ports[port] = data;
 }
 
-void Lv2Plugin::activate() noexcept { resetRequested.store (true); }
+void Lv2Plugin::activate() noexcept { core.requestReset(); }
 
-void Lv2Plugin::deactivate() noexcept { resetRequested.store (true); }
+void Lv2Plugin::deactivate() noexcept { core.requestReset(); }
 
 float Lv2Plugin::readPort (uint32_t port, float fallback) const noexcept
 {
@@ -92,11 +89,6 @@ float Lv2Plugin::readParameter (uint32_t index) const noexcept
 
 void Lv2Plugin::run (uint32_t numSamples) noexcept
 {
-    DenormalGuard noDenormals;
-
-    if (resetRequested.exchange (false))
-        engine.reset();
-
     const auto* inLeft = static_cast<const float*> (ports[Lv2Ports::inL]);
     const auto* inRight = static_cast<const float*> (ports[Lv2Ports::inR]);
     auto* left = static_cast<float*> (ports[Lv2Ports::outL]);
@@ -104,80 +96,20 @@ void Lv2Plugin::run (uint32_t numSamples) noexcept
     if (inLeft == nullptr || inRight == nullptr || left == nullptr || right == nullptr)
         return;
 
-    // A toggle is off at zero and below; anything else, NaN included, leaves the effect on.
-    bypass.setEnabled (! (readPort (Lv2Ports::enabled, 1.0f) <= 0.0f));
-
-    if (bypass.isFullyOff())
-    {
-        if (left != inLeft)
-            std::copy_n (inLeft, numSamples, left);
-        if (right != inRight)
-            std::copy_n (inRight, numSamples, right);
-        engineIdle = true;
-        return;
-    }
-
-    // Back from a bypass the effect starts from silence, not from where it stopped.
-    if (engineIdle)
-    {
-        engine.reset();
-        engineIdle = false;
-    }
-
-    if (! bypass.isFullyOn())
-    {
-        runFading (inLeft, inRight, left, right, numSamples);
-        return;
-    }
-
+    // Inputs and outputs may share memory; the block is processed in the outputs.
     if (left != inLeft)
         std::copy_n (inLeft, numSamples, left);
     if (right != inRight)
         std::copy_n (inRight, numSamples, right);
 
-    runEngine (left, right, numSamples);
-}
-
-void Lv2Plugin::runEngine (float* left, float* right, uint32_t numSamples) noexcept
-{
-    // The same framing as the processor's block: the values as its parameters would hold them,
-    // read by its mapping; the skip of a settled engine at amount 0 (bit-exact passthrough), the
-    // engine, then the ceiling limiter.
-    const auto p = EngineParameters::fromPlainValues (readParameter (0), readParameter (1), readParameter (2),
-                                                      readParameter (3), readParameter (4));
-    if (engine.setParameters (p.amount, p.soft, p.preset, p.field, p.range))
-        return;
-
-    if (numSamples > 0)
-        engine.process (left, right, (int) numSamples);
+    // The values as the processor's parameters would hold them, read by its mapping. A toggle is
+    // off at zero and below; anything else, NaN included, leaves the effect on.
+    const auto values = EngineParameters::fromPlainValues (readParameter (0), readParameter (1), readParameter (2),
+                                                           readParameter (3), readParameter (4));
+    const bool effectOn = ! (readPort (Lv2Ports::enabled, 1.0f) <= 0.0f);
 
     float* const channels[] = { left, right };
-    engine.limitOutput (channels, 2, (int) numSamples);
-}
-
-void Lv2Plugin::runFading (const float* inLeft, const float* inRight, float* left, float* right, uint32_t numSamples) noexcept
-{
-    for (uint32_t offset = 0; offset < numSamples;)
-    {
-        const auto n = std::min (fadeChunk, numSamples - offset);
-
-        // Inputs and outputs may share memory: keep the dry input before writing the outputs.
-        std::copy_n (inLeft + offset, n, dryLeft.data());
-        std::copy_n (inRight + offset, n, dryRight.data());
-        std::copy_n (dryLeft.data(), n, left + offset);
-        std::copy_n (dryRight.data(), n, right + offset);
-
-        runEngine (left + offset, right + offset, n);
-
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const float g = bypass.next();
-            left[offset + i] = dryLeft[i] + g * (left[offset + i] - dryLeft[i]);
-            right[offset + i] = dryRight[i] + g * (right[offset + i] - dryRight[i]);
-        }
-
-        offset += n;
-    }
+    core.process (channels, 2, (int) std::min<uint32_t> (numSamples, (uint32_t) std::numeric_limits<int>::max()), values, effectOn);
 }
 
 //==============================================================================
@@ -243,7 +175,7 @@ LV2_State_Status Lv2Plugin::restore (LV2_State_Retrieve_Function retrieve, LV2_S
     if (tree.isValid())
     {
         adopted = tree;
-        resetRequested.store (true);
+        core.requestReset();
     }
 
     return LV2_STATE_SUCCESS;

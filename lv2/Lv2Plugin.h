@@ -1,8 +1,7 @@
 #pragma once
 
-#include "BypassFade.h"
 #include "Lv2Ports.h"
-#include "engine/VexoEngine.h"
+#include "processor/BlockCore.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -11,8 +10,6 @@
 #include <lv2/urid/urid.h>
 
 #include <array>
-#include <atomic>
-#include <vector>
 
 /** One instance of the LV2 plug-in: the engine run from the host's ports, framed as the processor
     frames a block, a click-free bypass, and the state blob the other formats save.
@@ -44,18 +41,9 @@ public:
     static juce::String legacyStateKey();
 
 private:
-    VexoEngine engine;
-    BypassFade bypass;
+    /** The block as every format frames it; activate() and an adopted restore ask it for a reset. */
+    BlockCore core;
     std::array<void*, Lv2Ports::count> ports {};
-
-    /** Set by activate() and an adopted restore; the next run() clears the engine. */
-    std::atomic<bool> resetRequested { true };
-    /** The engine ran nothing while fully bypassed: it starts clean when switched on again. */
-    bool engineIdle = false;
-
-    /** The dry input while the bypass fades, in runs of this many samples. */
-    static constexpr uint32_t fadeChunk = 256;
-    std::vector<float> dryLeft, dryRight;
 
     /** Each parameter port's range and default, taken once: run() holds a port's value as the
         parameter would hold a host's value before the processor's mapping reads it. */
@@ -70,8 +58,6 @@ private:
 
     float readPort (uint32_t port, float fallback) const noexcept;
     float readParameter (uint32_t index) const noexcept;
-    void runEngine (float* left, float* right, uint32_t numSamples) noexcept;
-    void runFading (const float* inLeft, const float* inRight, float* left, float* right, uint32_t numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (Lv2Plugin)
 };

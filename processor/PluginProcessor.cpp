@@ -23,15 +23,14 @@ const juce::String VexoAudioProcessor::getName() const { return JucePlugin_Name;
 
 void VexoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    resetRequested.store (false);
-
+    juce::ignoreUnused (maximumExpectedSamplesPerBlock);
     const int channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()) >= 2 ? 2 : 1;
-    engine.prepare (juce::jmax (sampleRate, 1.0), juce::jmax (maximumExpectedSamplesPerBlock, 1), channels);
+    core.prepare (sampleRate, channels);
 }
 
-void VexoAudioProcessor::releaseResources() { resetRequested.store (true); }
+void VexoAudioProcessor::releaseResources() { core.requestReset(); }
 
-void VexoAudioProcessor::reset() { resetRequested.store (true); }
+void VexoAudioProcessor::reset() { core.requestReset(); }
 
 VexoAudioProcessor::BlockParameters VexoAudioProcessor::readParameters() const noexcept
 {
@@ -62,8 +61,7 @@ VexoAudioProcessor::BlockParameters VexoAudioProcessor::readBlockParameters() no
     if (before != lastRestoreSequence)
     {
         lastRestoreSequence = before;
-        resetRequested.store (false);
-        engine.reset();
+        core.resetNow();
     }
 
     lastBlockParameters = p;
@@ -72,13 +70,6 @@ VexoAudioProcessor::BlockParameters VexoAudioProcessor::readBlockParameters() no
 
 void VexoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Flush denormals for the whole block: decaying filter and echo tails would otherwise
-    // fall into slow subnormal arithmetic. Restored on every exit.
-    juce::ScopedNoDenormals noDenormals;
-
-    if (resetRequested.exchange (false))
-        engine.reset();
-
     const int numSamples = buffer.getNumSamples();
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = getTotalNumOutputChannels();
@@ -91,19 +82,7 @@ void VexoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
     const auto p = readBlockParameters();
-    if (engine.setParameters (p.amount, p.soft, p.preset, p.field, p.range))
-        return;
-
-    if (buffer.getNumChannels() < 1)
-        return;
-
-    if (numSamples > 0)
-    {
-        float* right = (engine.getNumChannels() == 2 && buffer.getNumChannels() >= 2) ? buffer.getWritePointer (1) : nullptr;
-        engine.process (buffer.getWritePointer (0), right, numSamples);
-    }
-
-    engine.limitOutput (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+    core.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples, p, true);
 }
 
 double VexoAudioProcessor::getTailLengthSeconds() const { return 1.4; }

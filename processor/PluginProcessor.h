@@ -3,7 +3,7 @@
 #include "EngineParameters.h"
 #include "ParameterLayout.h"
 #include "StateBlob.h"
-#include "engine/VexoEngine.h"
+#include "processor/BlockCore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,7 +47,7 @@ public:
     uint64_t getStateRestoredCount() const noexcept { return stateRestoredCount.load(); }
 
     /** True while a reset is waiting for the next block (for tests and tools). */
-    bool isResetPending() const noexcept { return resetRequested.load(); }
+    bool isResetPending() const noexcept { return core.isResetPending(); }
 
     /** The values a block hands to the engine. */
     using BlockParameters = EngineParameters;
@@ -55,7 +55,7 @@ public:
     /** Reads the five raw values with the processor's sanitising rules. Lock-free. */
     BlockParameters readParameters() const noexcept;
 
-    const VexoEngine& getEngine() const noexcept { return engine; }
+    const VexoEngine& getEngine() const noexcept { return core.getEngine(); }
 
     /** The values the last processed block handed to the engine. Audio thread only (tests). */
     const BlockParameters& getLastBlockParameters() const noexcept { return lastBlockParameters; }
@@ -66,15 +66,13 @@ public:
 private:
     juce::AudioProcessorValueTreeState state;
     std::atomic<uint64_t> stateRestoredCount { 0 };
-    VexoEngine engine;
+    BlockCore core;
 
     std::atomic<float>* amountHandle = nullptr;
     std::atomic<float>* modeHandle = nullptr;
     std::atomic<float>* presetHandle = nullptr;
     std::atomic<float>* fieldHandle = nullptr;
     std::atomic<float>* rangeHandle = nullptr;
-
-    std::atomic<bool> resetRequested { false };
 
     /** Odd while a state restore writes the parameters; each adopted restore adds 2. */
     std::atomic<uint64_t> restoreSequence { 0 };

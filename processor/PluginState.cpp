@@ -25,7 +25,7 @@ void VexoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         const std::lock_guard<std::mutex> writer (restoreLock);
         restoreSequence.fetch_add (1);
         state.replaceState (tree);
-        resetRequested.store (true);
+        core.requestReset();
         restoreSequence.fetch_add (1);
     }
 

@@ -4,6 +4,7 @@
 
 #include "Lv2Instance.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/DropSignals.h"
 #include "tests/support/RealtimeProbe.h"
 #include "tests/processor/state/StateFixtures.h"
 
@@ -260,6 +261,56 @@ TEST (Lv2Plugin, BypassFadesWithoutAClickAndThenPassesTheInputExactly)
         ASSERT_EQ (out.right[i], input.right[i]) << i;
     }
     EXPECT_NE (out.left[switchOn + 2000], input.left[switchOn + 2000]);
+}
+
+TEST (Lv2Plugin, TheDropAndTheBypassKeepEverySampleOfTheEffectUnderTheCeiling)
+{
+    // The amount from 1 to 0 in one step through the ports, 480-sample blocks, and the bypass
+    // switched off and on every four 700-sample blocks at amount 1: Impulse, Hard, range Mid,
+    // noise at about -6 dBFS (and at 0 dBFS, where the input itself is over the ceiling).
+    using namespace DropSignals;
+    struct Case
+    {
+        float preset, range;
+        float peakDb;
+        uint32_t block;
+        bool toggleBypass;
+    };
+    const Case cases[] = { { 0, 0, -6.02f, 480, false }, { 5, 3, -6.02f, 480, false }, { 4, 2, 0.0f, 480, false }, { 5, 2, -6.02f, 700, true }, { 5, 2, 0.0f, 700, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "preset " << c.preset << ", " << c.peakDb << " dBFS, blocks of " << c.block
+                                         << (c.toggleBypass ? ", bypass toggled" : ", drop"));
+        const auto in = input (Signal::noise, c.peakDb, 1.2);
+        const size_t dropAt = (size_t) (0.3 * rate);
+
+        Lv2Instance lv2 (rate);
+        ASSERT_TRUE (lv2.isLoaded());
+        setPorts (lv2, { 1.0f, 0, c.preset, 0, c.range });
+        lv2.activate();
+
+        auto out = in;
+        for (size_t start = 0, b = 0; start < in.size(); start += c.block, ++b)
+        {
+            const auto n = (uint32_t) std::min<size_t> (c.block, in.size() - start);
+            lv2.control (amount) = c.toggleBypass || start < dropAt ? 1.0f : 0.0f;
+            lv2.control (enabled) = ! c.toggleBypass || (b / 4) % 2 == 0 ? 1.0f : 0.0f;
+            lv2.run (in.left.data() + start, in.right.data() + start, out.left.data() + start, out.right.data() + start, n);
+        }
+
+        if (c.toggleBypass)
+        {
+            for (size_t i = 0; i < out.size(); ++i)
+                for (const auto& [o, x] : { std::pair { out.left[i], in.left[i] }, std::pair { out.right[i], in.right[i] } })
+                    ASSERT_TRUE (std::abs (o) <= ceiling || sameBits (o, x)) << "sample " << i << ": " << o;
+        }
+        else
+        {
+            const std::string fault = ceilingFault (in, out, dropAt + (size_t) (0.5 * rate));
+            EXPECT_TRUE (fault.empty()) << fault;
+        }
+    }
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "tools/render/AmountAutomation.h"
 #include "tools/render/DemoLoop.h"
 #include "tests/support/BuiltBundles.h"
+#include "tests/support/DropSignals.h"
 #include "tools/host/PluginHost.h"
 #include "RenderTestSupport.h"
 
@@ -20,6 +21,7 @@ namespace
     {
         stereoFile,
         monoFile,
+        loudNoise, // noise at -6 dBFS, for the drop
         demo
     };
 
@@ -41,6 +43,9 @@ namespace
         { "MonoPresetRamp", Input::monoFile, "--preset \"Sub Rise\" --ramp 0:1@0.5s-1.5s --block 300",
           6, 0, 1, 1, nullptr, "0:1@0.5s-1.5s", 300, false },
         { "Demo", Input::demo, "", 0, 0, 0, 0, nullptr, nullptr, 512, false },
+        // The drop: from full amount to none in a millisecond. Every sample that carries anything
+        // of the effect stays under the ceiling; once it has faded, the input passes.
+        { "Drop", Input::loudNoise, "--preset Impulse --ramp 1:0@1s-1.001s --block 480", 5, 0, 0, 3, nullptr, "1:0@1s-1.001s", 480, false },
     };
 
     void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
@@ -53,6 +58,16 @@ namespace
             sampleRate = demo.getSampleRate();
             juce::AudioBuffer<float> b (2, (int) demo.getLengthInSamples());
             demo.render (b.getWritePointer (0), b.getWritePointer (1), 0, b.getNumSamples());
+            return b;
+        }
+
+        if (input == Input::loudNoise)
+        {
+            sampleRate = DropSignals::rate;
+            const auto noise = DropSignals::input (DropSignals::Signal::noise, -6.02f, 2.0);
+            juce::AudioBuffer<float> b (2, (int) noise.size());
+            std::copy (noise.left.begin(), noise.left.end(), b.getWritePointer (0));
+            std::copy (noise.right.begin(), noise.right.end(), b.getWritePointer (1));
             return b;
         }
 
@@ -168,6 +183,16 @@ TEST_P (RenderEquivalence, RendererMatchesTheBuiltBundleSampleForSample)
 
     // The automation reached the effect: the output is not the input passed through.
     EXPECT_GT (difference, 10.0);
+
+    if (c.input == Input::loudNoise)
+    {
+        const auto channel = [] (const juce::AudioBuffer<float>& b, int ch) {
+            return std::vector<float> (b.getReadPointer (ch), b.getReadPointer (ch) + b.getNumSamples());
+        };
+        const DropSignals::Stereo in { channel (input, 0), channel (input, 1) }, out { channel (rendered, 0), channel (rendered, 1) };
+        const std::string fault = DropSignals::ceilingFault (in, out, (size_t) (1.5 * sampleRate));
+        EXPECT_TRUE (fault.empty()) << fault;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, RenderEquivalence,

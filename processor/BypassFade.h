@@ -5,12 +5,12 @@
 class BypassFade
 {
 public:
-    /** The ramp's length in samples at this rate; starts fully on. */
-    void prepare (double sampleRate, double seconds) noexcept
+    /** The ramp's length in samples at this rate; starts fully on or fully off. */
+    void prepare (double sampleRate, double seconds, bool startOn = true) noexcept
     {
         const double samples = sampleRate * seconds;
         step = samples >= 1.0 ? (float) (1.0 / samples) : 1.0f;
-        gain = target = 1.0f;
+        gain = target = startOn ? 1.0f : 0.0f;
     }
 
     void setEnabled (bool shouldBeEnabled) noexcept { target = shouldBeEnabled ? 1.0f : 0.0f; }
@@ -27,6 +27,13 @@ public:
         gain = gain < target ? (gain + step > target ? target : gain + step)
                              : (gain - step < target ? target : gain - step);
         return gain;
+    }
+
+    /** Moves the gain n steps towards the target at once. */
+    void skip (int n) noexcept
+    {
+        for (int i = 0; i < n && gain != target; ++i)
+            next();
     }
 
 private:
