@@ -14,7 +14,10 @@ namespace
     {
     public:
 #if defined(__SSE__) || defined(_M_X64)
-        DenormalGuard() noexcept : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); }
+        DenormalGuard() noexcept : saved (_mm_getcsr())
+        {
+            _mm_setcsr (saved | 0x8040u);
+        }
         ~DenormalGuard() { _mm_setcsr (saved); }
 
     private:
@@ -22,10 +25,15 @@ namespace
 #elif defined(__aarch64__)
         DenormalGuard() noexcept
         {
-            asm volatile ("mrs %0, fpcr" : "=r"(saved));
-            asm volatile ("msr fpcr, %0" : : "r"(saved | (1ull << 24)));
+            asm volatile("mrs %0, fpcr"
+                         : "=r"(saved));
+            asm volatile("msr fpcr, %0"
+                         :
+                         : "r"(saved | (1ull << 24)));
         }
-        ~DenormalGuard() { asm volatile ("msr fpcr, %0" : : "r"(saved)); }
+        ~DenormalGuard() { asm volatile("msr fpcr, %0"
+                                        :
+                                        : "r"(saved)); }
 
     private:
         unsigned long long saved = 0;

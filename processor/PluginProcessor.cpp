@@ -68,7 +68,11 @@ VexoAudioProcessor::BlockParameters VexoAudioProcessor::readBlockParameters() no
     return p;
 }
 
-void VexoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VexoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processFramed (buffer, true); }
+
+void VexoAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processFramed (buffer, false); }
+
+void VexoAudioProcessor::processFramed (juce::AudioBuffer<float>& buffer, bool effectOn) noexcept
 {
     const int numSamples = buffer.getNumSamples();
     const int numInputs = getTotalNumInputChannels();
@@ -82,7 +86,7 @@ void VexoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
     const auto p = readBlockParameters();
-    core.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples, p, true);
+    core.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples, p, effectOn);
 }
 
 double VexoAudioProcessor::getTailLengthSeconds() const { return 1.4; }

@@ -24,6 +24,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    /** The host's bypass (the format wrapper's own switch, whose id and saved state hosts keep):
+        the block fades to the dry input over the bypass fade, as the LV2 plug-in's enabled port
+        does, and passes it untouched once the fade is over. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -84,6 +89,7 @@ private:
     uint64_t lastRestoreSequence = 0;
 
     BlockParameters readBlockParameters() noexcept;
+    void processFramed (juce::AudioBuffer<float>& buffer, bool effectOn) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexoAudioProcessor)
 };

@@ -323,5 +323,63 @@ TEST (BuiltBundles, StateWrittenByTheLv2RestoresInTheVst3)
     EXPECT_EQ (ownBlobOfVst3 (*target), blob);
 }
 
+TEST (BuiltBundles, TheHostsBypassFadesAlikeInTheVst3AndTheLv2)
+{
+    // The host's bypass switched off and on at full amount, through JUCE's hosting: the VST3's
+    // switch (the wrapper's) and the LV2's enabled port run the same fade, sample for sample,
+    // with no step larger than the signal's own, and the effect comes back from a cleared engine.
+    auto vst3 = loadBuilt (Format::vst3);
+    auto lv2 = loadBuilt (Format::lv2);
+    ASSERT_TRUE (vst3 != nullptr && lv2 != nullptr);
+
+    const double rate = 48000.0;
+    const int block = 256, blocks = 360;
+    juce::AudioBuffer<float> input (2, block * blocks);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (ch, i, 0.5f * std::sin (2.0f * 3.14159265f * 80.0f * (float) i / (float) rate + (float) ch));
+
+    const auto bypassedAt = [] (int b) { return (b >= 100 && b < 180) || (b >= 250 && b < 252); };
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (auto* plugin : { vst3.get(), lv2.get() })
+    {
+        ASSERT_TRUE (PluginHost::prepare (*plugin, 2, 2, rate, block));
+        auto* bypass = plugin->getBypassParameter();
+        ASSERT_NE (bypass, nullptr);
+        PluginHost::setPlainValue (*plugin, "Amount", 1.0f);
+        PluginHost::setPlainValue (*plugin, "Preset", 4.0f);
+
+        auto out = input;
+        PluginHost::process (*plugin, out, block, [&] (int start) {
+            bypass->setValueNotifyingHost (bypassedAt (start / block) ? 1.0f : 0.0f);
+        });
+        outputs.push_back (out);
+    }
+
+    const auto& out = outputs[0];
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_EQ (out.getSample (ch, i), outputs[1].getSample (ch, i)) << "channel " << ch << ", sample " << i;
+
+    const auto largestStep = [&] (const juce::AudioBuffer<float>& b, int from, int to) {
+        float step = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = from + 1; i < to; ++i)
+                step = std::max (step, std::abs (b.getSample (ch, i) - b.getSample (ch, i - 1)));
+        return step;
+    };
+    const int off = 100 * block, on = 180 * block;
+    ASSERT_GT (std::abs (out.getSample (0, off - 1) - input.getSample (0, off - 1)), 0.05f) << "the effect must be audible";
+    const float ownStep = std::max (largestStep (out, off - 4800, off), largestStep (input, 0, 4800));
+    EXPECT_LT (largestStep (out, off - 8, off + 4800), 2.0f * ownStep);
+    EXPECT_LT (largestStep (out, on - 8, on + 4800), 2.0f * ownStep);
+
+    // Fully bypassed, the input passes bit for bit; two blocks off are not enough to get there,
+    // and nothing clicks on the way.
+    for (int i = off + 2 * block + (int) (0.02 * rate); i < on; ++i)
+        ASSERT_EQ (out.getSample (0, i), input.getSample (0, i)) << i;
+    EXPECT_LT (largestStep (out, 250 * block - 8, 254 * block + 4800), 2.0f * ownStep);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltBundle, testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& info) { return std::string (nameOf (info.param)); });

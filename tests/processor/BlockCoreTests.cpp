@@ -73,8 +73,9 @@ TEST (BlockCore, TheDropNeverLeavesASampleOfTheEffectOverTheCeiling)
         {
             BlockCore core;
             core.prepare (rate, 2);
-            const Stereo out = run (core, in, c.block, preset, [&] (size_t s) { return amountAt (s, dropAt, c.fallSeconds); },
-                                    [] (size_t) { return true; });
+            const Stereo out = run (
+                core, in, c.block, preset, [&] (size_t s) { return amountAt (s, dropAt, c.fallSeconds); },
+                [] (size_t) { return true; });
             const std::string fault = ceilingFault (in, out, fadedBy);
             ASSERT_TRUE (fault.empty()) << describe (c, preset) << ": " << fault;
         }
@@ -90,14 +91,17 @@ TEST (BlockCore, OnceSettledAfterTheDropTheInputPassesBitForBit)
         core.prepare (rate, 2);
         const Stereo in = input (Signal::noise, 0.0f, 0.25);
         const size_t dropAt = in.size() / 2;
-        run (core, in, block, 4, [&] (size_t s) { return amountAt (s, dropAt, 0.0); }, [] (size_t) { return true; });
+        run (
+            core, in, block, 4, [&] (size_t s) { return amountAt (s, dropAt, 0.0); }, [] (size_t) { return true; });
 
         // The activity decays over some seventeen seconds; the engine then skips every block.
         for (int i = 0; i < 100 && ! core.getEngine().isSettled(); ++i)
-            run (core, in, block, 4, [] (size_t) { return 0.0f; }, [] (size_t) { return true; });
+            run (
+                core, in, block, 4, [] (size_t) { return 0.0f; }, [] (size_t) { return true; });
         ASSERT_TRUE (core.getEngine().isSettled());
 
-        const Stereo out = run (core, in, block, 4, [] (size_t) { return 0.0f; }, [] (size_t) { return true; });
+        const Stereo out = run (
+            core, in, block, 4, [] (size_t) { return 0.0f; }, [] (size_t) { return true; });
         for (size_t i = 0; i < in.size(); ++i)
             ASSERT_TRUE (sameBits (out.left[i], in.left[i]) && sameBits (out.right[i], in.right[i])) << i;
     }

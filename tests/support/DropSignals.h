@@ -21,7 +21,11 @@ namespace DropSignals
         size_t size() const { return left.size(); }
     };
 
-    enum class Signal { noise, lowSine };
+    enum class Signal
+    {
+        noise,
+        lowSine
+    };
 
     /** White noise (a different sequence per channel) or a 55 Hz sine, peaking at the level. */
     inline Stereo input (Signal signal, float peakDb, double seconds)
