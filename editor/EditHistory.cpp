@@ -6,9 +6,10 @@
 
 bool EditHistory::Snapshot::matches (const Snapshot& other) const noexcept
 {
-    const auto near = [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f; };
-    return near (amount, other.amount) && near (mode, other.mode) && near (preset, other.preset)
-           && near (field, other.field) && near (range, other.range);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (! (std::abs (values[i] - other.values[i]) <= 1.0e-6f))
+            return false;
+    return true;
 }
 
 EditHistory::EditHistory (juce::AudioProcessorValueTreeState& s) : state (s)
@@ -19,33 +20,25 @@ EditHistory::EditHistory (juce::AudioProcessorValueTreeState& s) : state (s)
 
 EditHistory::Snapshot EditHistory::captureSnapshot() const
 {
-    const auto read = [this] (const char* id) {
-        if (auto* p = state.getParameter (id))
-            return p->convertFrom0to1 (p->getValue());
-        return 0.0f;
-    };
-
-    using namespace VexoParameters;
-    return { read (amount), read (mode), read (preset), read (field), read (range) };
+    Snapshot s;
+    for (size_t i = 0; i < s.values.size(); ++i)
+        if (auto* p = state.getParameter (VexoParameters::kStateParameterIds[i]))
+            s.values[i] = p->convertFrom0to1 (p->getValue());
+    return s;
 }
 
 void EditHistory::restoreSnapshot (const Snapshot& s)
 {
-    using namespace VexoParameters;
-    const std::pair<const char*, float> values[] = {
-        { amount, s.amount }, { mode, s.mode }, { preset, s.preset }, { field, s.field }, { range, s.range }
-    };
-
-    juce::RangedAudioParameter* params[5] {};
-    for (size_t i = 0; i < 5; ++i)
-        params[i] = state.getParameter (values[i].first);
+    std::array<juce::RangedAudioParameter*, VexoParameters::numParameters> params {};
+    for (size_t i = 0; i < params.size(); ++i)
+        params[i] = state.getParameter (VexoParameters::kStateParameterIds[i]);
 
     for (auto* p : params)
         if (p != nullptr)
             p->beginChangeGesture();
-    for (size_t i = 0; i < 5; ++i)
+    for (size_t i = 0; i < params.size(); ++i)
         if (auto* p = params[i])
-            p->setValueNotifyingHost (p->convertTo0to1 (values[i].second));
+            p->setValueNotifyingHost (p->convertTo0to1 (s.values[i]));
     for (auto* p : params)
         if (p != nullptr)
             p->endChangeGesture();

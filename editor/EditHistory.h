@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterIndex.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -11,16 +13,15 @@
 class EditHistory
 {
 public:
-    /** The five parameter values as plain numbers: amount 0..1, then the choice indices. */
+    /** Every parameter's plain value, by position: amount 0..1, then the choice indices. */
     struct Snapshot
     {
-        float amount = 0.0f;
-        float mode = 0.0f;
-        float preset = 0.0f;
-        float field = 0.0f;
-        float range = 0.0f;
+        VexoParameters::PlainValues values {};
 
-        /** Equal when every field differs by no more than 1e-6. */
+        float operator[] (VexoParameters::Index i) const noexcept { return values[i]; }
+        float& operator[] (VexoParameters::Index i) noexcept { return values[i]; }
+
+        /** Equal when every value differs by no more than 1e-6. */
         bool matches (const Snapshot& other) const noexcept;
     };
 
@@ -32,8 +33,8 @@ public:
     /** The parameters' current plain values; an unknown parameter reads 0. */
     Snapshot captureSnapshot() const;
 
-    /** Writes all five values, each inside a host gesture (all begun, all set, all ended, in
-        the order amount, mode, preset, field, range), then calls onRestored. */
+    /** Writes every value, each inside a host gesture (all begun, all set, all ended, in the
+        parameters' order: amount, mode, preset, field, range), then calls onRestored. */
     void restoreSnapshot (const Snapshot& snapshot);
 
     /** Records one entry unless it equals the newest one; empties the redo stack. */

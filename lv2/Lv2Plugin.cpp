@@ -53,12 +53,6 @@ Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features)
         legacyStateUrid = map->map (map->handle, legacyStateKey().toRawUTF8());
     }
 
-    for (uint32_t i = 0; i < Lv2Ports::numParameters; ++i)
-    {
-        ranges[i] = VexoParameters::getRange (VexoParameters::kStateParameterIds[i]);
-        defaults[i] = VexoParameters::getDefault (VexoParameters::kStateParameterIds[i]);
-    }
-
     core.prepare (sampleRate, 2);
     core.requestReset();
 }
@@ -82,9 +76,12 @@ float Lv2Plugin::readPort (uint32_t port, float fallback) const noexcept
     return value != nullptr ? *value : fallback;
 }
 
-float Lv2Plugin::readParameter (uint32_t index) const noexcept
+VexoParameters::PlainValues Lv2Plugin::readParameters() const noexcept
 {
-    return VexoParameters::toLegalValue (ranges[index], defaults[index], readPort (Lv2Ports::firstParameter + index, defaults[index]));
+    VexoParameters::PlainValues values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = readPort (Lv2Ports::firstParameter + (uint32_t) i, legal.defaults[i]);
+    return legal.toLegalValues (values);
 }
 
 void Lv2Plugin::run (uint32_t numSamples) noexcept
@@ -104,8 +101,7 @@ void Lv2Plugin::run (uint32_t numSamples) noexcept
 
     // The values as the processor's parameters would hold them, read by its mapping. A toggle is
     // off at zero and below; anything else, NaN included, leaves the effect on.
-    const auto values = EngineParameters::fromPlainValues (readParameter (0), readParameter (1), readParameter (2),
-                                                           readParameter (3), readParameter (4));
+    const auto values = EngineParameters::fromPlainValues (readParameters());
     const bool effectOn = ! (readPort (Lv2Ports::enabled, 1.0f) <= 0.0f);
 
     float* const channels[] = { left, right };
@@ -120,16 +116,14 @@ juce::MemoryBlock Lv2Plugin::createStateBlob() const
     // formats save the same bytes for the same values.
     auto tree = adopted.isValid() ? adopted.createCopy() : juce::ValueTree (StateBlob::stateType);
 
-    std::array<uint32_t, Lv2Ports::numParameters> order {};
-    for (uint32_t i = 0; i < order.size(); ++i)
+    std::array<size_t, VexoParameters::numParameters> order {};
+    for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::sort (order.begin(), order.end(), [] (uint32_t a, uint32_t b) { return std::strcmp (VexoParameters::kStateParameterIds[a], VexoParameters::kStateParameterIds[b]) < 0; });
+    std::sort (order.begin(), order.end(), [] (size_t a, size_t b) { return std::strcmp (VexoParameters::kStateParameterIds[a], VexoParameters::kStateParameterIds[b]) < 0; });
 
+    const auto values = readParameters();
     for (const auto i : order)
-    {
-        const juce::String id (VexoParameters::kStateParameterIds[i]);
-        StateBlob::setValue (tree, id, readParameter (i));
-    }
+        StateBlob::setValue (tree, VexoParameters::kStateParameterIds[i], values[i]);
 
     juce::MemoryBlock blob;
     StateBlob::write (tree, blob);

@@ -2,6 +2,7 @@
 
 #include "Lv2Ports.h"
 #include "processor/BlockCore.h"
+#include "processor/ParameterInfo.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -47,8 +48,7 @@ private:
 
     /** Each parameter port's range and default, taken once: run() holds a port's value as the
         parameter would hold a host's value before the processor's mapping reads it. */
-    std::array<juce::NormalisableRange<float>, Lv2Ports::numParameters> ranges;
-    std::array<float, Lv2Ports::numParameters> defaults {};
+    const VexoParameters::LegalRanges legal;
 
     LV2_URID_Map* map = nullptr;
     LV2_URID chunkType = 0, stringType = 0, stateUrid = 0, legacyStateUrid = 0;
@@ -57,7 +57,9 @@ private:
     juce::ValueTree adopted;
 
     float readPort (uint32_t port, float fallback) const noexcept;
-    float readParameter (uint32_t index) const noexcept;
+    /** The parameter ports' values as the parameters would hold them; a port not connected
+        reads as the default. */
+    VexoParameters::PlainValues readParameters() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (Lv2Plugin)
 };

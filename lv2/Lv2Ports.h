@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterIndex.h"
+
 #include <cstdint>
 
 /** The plug-in's ports, by index, as the Turtle data publishes them: stereo audio in and out, the
@@ -22,7 +24,9 @@ namespace Lv2Ports
         count
     };
 
-    /** The first of the five parameter ports; they follow in the parameters' state order. */
+    /** The first of the parameter ports; they follow in the parameters' positions. */
     constexpr uint32_t firstParameter = amount;
-    constexpr uint32_t numParameters = 5;
+    constexpr uint32_t numParameters = VexoParameters::numParameters;
+    static_assert (firstParameter + numParameters == enabled,
+                   "one port per parameter before the bypass; a new parameter's port goes after it, as hosts store port indices");
 }

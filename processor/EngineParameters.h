@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FactoryPresets.h"
+#include "processor/ParameterIndex.h"
 
 #include <cmath>
 
@@ -31,15 +32,16 @@ struct EngineParameters
         return (! std::isfinite (value) || value < 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value);
     }
 
-    /** The engine's values from the five plain values (amount 0..1, the choices' indices). */
-    static EngineParameters fromPlainValues (float amount, float mode, float preset, float field, float range) noexcept
+    /** The engine's values from the plain values (amount 0..1, the choices' indices). */
+    static EngineParameters fromPlainValues (const VexoParameters::PlainValues& v) noexcept
     {
+        using namespace VexoParameters;
         EngineParameters p;
-        p.amount = toAmount (amount);
-        p.soft = toChoice (mode, 1) == 1 ? 1.0f : 0.0f;
-        p.preset = toChoice (preset, FactoryPresets::numPresets - 1);
-        p.field = toChoice (field, 2);
-        p.range = toChoice (range, 3);
+        p.amount = toAmount (v[amountIndex]);
+        p.soft = toChoice (v[modeIndex], 1) == 1 ? 1.0f : 0.0f;
+        p.preset = toChoice (v[presetIndex], FactoryPresets::numPresets - 1);
+        p.field = toChoice (v[fieldIndex], 2);
+        p.range = toChoice (v[rangeIndex], 3);
         return p;
     }
 };

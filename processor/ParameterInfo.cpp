@@ -20,26 +20,68 @@ namespace VexoParameters
     juce::StringArray getFieldNames() { return { "Full", "Mono", "Stereo" }; }
     juce::StringArray getRangeNames() { return { "Full", "Low", "Mid", "High" }; }
 
+    namespace
+    {
+        /** The table: every parameter's identifier and, for a choice, its texts. The name comes
+            from the identifier; the range and the default from the choices (the amount: 0..1). */
+        struct Row
+        {
+            Index index;
+            juce::StringArray (*choices)();
+            bool automatable; // hosts offer automation lanes for it
+            bool meta;        // choosing it sets other parameters
+        };
+
+        // Only the amount is automatable; the preset is a meta parameter.
+        constexpr Row rows[] = { { amountIndex, nullptr, true, false },
+                                 { modeIndex, getModeNames, false, false },
+                                 { presetIndex, getPresetNames, false, true },
+                                 { fieldIndex, getFieldNames, false, false },
+                                 { rangeIndex, getRangeNames, false, false } };
+        static_assert (std::size (rows) == numParameters, "one row per parameter");
+
+        constexpr bool rowsFollowTheIndex()
+        {
+            for (size_t i = 0; i < numParameters; ++i)
+                if (rows[i].index != i)
+                    return false;
+            return true;
+        }
+        static_assert (rowsFollowTheIndex(), "the rows are in the order of the positions");
+
+        const Row* findRow (const juce::String& id)
+        {
+            for (const auto& row : rows)
+                if (id == kStateParameterIds[row.index])
+                    return &row;
+            return nullptr;
+        }
+    }
+
     juce::String getName (const juce::String& id)
     {
-        for (const char* known : kStateParameterIds)
-            if (id == known)
-                return id.substring (0, 1).toUpperCase() + id.substring (1);
+        if (findRow (id) == nullptr)
+            return {};
 
-        return {};
+        return id.substring (0, 1).toUpperCase() + id.substring (1);
+    }
+
+    bool isAutomatable (const juce::String& id)
+    {
+        const auto* row = findRow (id);
+        return row != nullptr && row->automatable;
+    }
+
+    bool isMeta (const juce::String& id)
+    {
+        const auto* row = findRow (id);
+        return row != nullptr && row->meta;
     }
 
     juce::StringArray getChoices (const juce::String& id)
     {
-        if (id == mode)
-            return getModeNames();
-        if (id == preset)
-            return getPresetNames();
-        if (id == field)
-            return getFieldNames();
-        if (id == range)
-            return getRangeNames();
-        return {};
+        const auto* row = findRow (id);
+        return row != nullptr && row->choices != nullptr ? row->choices() : juce::StringArray();
     }
 
     juce::NormalisableRange<float> getRange (const juce::String& id)
@@ -70,6 +112,23 @@ namespace VexoParameters
             return defaultValue;
 
         return legal.snapToLegalValue (juce::jlimit (legal.start, legal.end, value));
+    }
+
+    LegalRanges::LegalRanges()
+    {
+        for (size_t i = 0; i < numParameters; ++i)
+        {
+            ranges[i] = getRange (kStateParameterIds[i]);
+            defaults[i] = getDefault (kStateParameterIds[i]);
+        }
+    }
+
+    PlainValues LegalRanges::toLegalValues (const PlainValues& values) const noexcept
+    {
+        PlainValues legal {};
+        for (size_t i = 0; i < numParameters; ++i)
+            legal[i] = toLegalValue (ranges[i], defaults[i], values[i]);
+        return legal;
     }
 
     juce::String amountToText (float value, int /*maximumLength*/)

@@ -1,26 +1,14 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "processor/ParameterIndex.h"
 
-#include <array>
+#include <juce_core/juce_core.h>
 
 /** The five host parameters as data: identifiers, names, choices, ranges and defaults. Only
     juce_core, so the parameter layout, the state blob, the LV2 plug-in and its Turtle data all
     read the same table. Never rename an identifier: hosts store them. */
 namespace VexoParameters
 {
-    inline constexpr const char* amount = "amount";
-    inline constexpr const char* mode = "mode";
-    inline constexpr const char* preset = "preset";
-    inline constexpr const char* field = "field";
-    inline constexpr const char* range = "range";
-
-    /** Every identifier carries this version hint. */
-    inline constexpr int versionHint = 1;
-
-    /** The identifiers the state code repairs, in this order. */
-    inline constexpr std::array<const char*, 5> kStateParameterIds { amount, mode, preset, field, range };
-
     /** Choice texts of mode, preset, field and range. */
     juce::StringArray getModeNames();
     juce::StringArray getPresetNames();
@@ -29,6 +17,11 @@ namespace VexoParameters
 
     /** The host-visible name of a parameter ("Amount"); empty for an unknown identifier. */
     juce::String getName (const juce::String& id);
+
+    /** Whether hosts may automate the parameter (the amount), and whether choosing it sets
+        others (the preset); false for an unknown identifier. */
+    bool isAutomatable (const juce::String& id);
+    bool isMeta (const juce::String& id);
 
     /** The choice texts of a parameter; empty for the amount and for an unknown identifier. */
     juce::StringArray getChoices (const juce::String& id);
@@ -59,4 +52,17 @@ namespace VexoParameters
 
     /** The amount as a percentage, rounded half to even: 0.125 gives "12%", 0.375 "38%". */
     juce::String amountToText (float value, int maximumLength);
+
+    /** Each parameter's plain range and default, by position, taken once: for reading values on
+        the audio thread, where nothing may allocate. */
+    struct LegalRanges
+    {
+        std::array<juce::NormalisableRange<float>, numParameters> ranges;
+        PlainValues defaults {};
+
+        LegalRanges();
+
+        /** Every value as its parameter can hold it (toLegalValue). */
+        PlainValues toLegalValues (const PlainValues& values) const noexcept;
+    };
 }

@@ -26,19 +26,23 @@ namespace VexoParameters
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-        layout.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { amount, versionHint }, getName (amount), getRange (amount), getDefault (amount),
-            juce::AudioParameterFloatAttributes()
-                .withLabel ("%")
-                .withStringFromValueFunction (amountToText)
-                .withAutomatable (true)));
-
-        // Only the amount is automatable; the preset is a meta parameter (choosing one sets others).
-        for (const char* id : { mode, preset, field, range })
+        // One per row of the table, in its order: the amount as a percentage, the rest choices.
+        for (const char* id : kStateParameterIds)
         {
-            layout.add (std::make_unique<juce::AudioParameterChoice> (
-                juce::ParameterID { id, versionHint }, getName (id), getChoices (id), (int) getDefault (id),
-                juce::AudioParameterChoiceAttributes().withAutomatable (false).withMeta (juce::String (id) == preset)));
+            const juce::ParameterID parameterId { id, versionHint };
+            const auto choices = getChoices (id);
+            if (choices.isEmpty())
+                layout.add (std::make_unique<juce::AudioParameterFloat> (
+                    parameterId, getName (id), getRange (id), getDefault (id),
+                    juce::AudioParameterFloatAttributes()
+                        .withLabel ("%")
+                        .withStringFromValueFunction (amountToText)
+                        .withAutomatable (isAutomatable (id))
+                        .withMeta (isMeta (id))));
+            else
+                layout.add (std::make_unique<juce::AudioParameterChoice> (
+                    parameterId, getName (id), choices, (int) getDefault (id),
+                    juce::AudioParameterChoiceAttributes().withAutomatable (isAutomatable (id)).withMeta (isMeta (id))));
         }
 
         return layout;

@@ -9,11 +9,8 @@ VexoAudioProcessor::VexoAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       state (*this, nullptr, "PARAMETERS", VexoParameters::createParameterLayout())
 {
-    amountHandle = state.getRawParameterValue (VexoParameters::amount);
-    modeHandle = state.getRawParameterValue (VexoParameters::mode);
-    presetHandle = state.getRawParameterValue (VexoParameters::preset);
-    fieldHandle = state.getRawParameterValue (VexoParameters::field);
-    rangeHandle = state.getRawParameterValue (VexoParameters::range);
+    for (size_t i = 0; i < handles.size(); ++i)
+        handles[i] = state.getRawParameterValue (VexoParameters::kStateParameterIds[i]);
     lastBlockParameters = readParameters();
 }
 
@@ -32,16 +29,17 @@ void VexoAudioProcessor::releaseResources() { core.requestReset(); }
 
 void VexoAudioProcessor::reset() { core.requestReset(); }
 
-VexoAudioProcessor::BlockParameters VexoAudioProcessor::readParameters() const noexcept
+EngineParameters VexoAudioProcessor::readParameters() const noexcept
 {
     // A missing handle reads as 0, like a non-finite value.
-    const auto read = [] (const std::atomic<float>* handle) { return handle != nullptr ? handle->load (std::memory_order_relaxed) : 0.0f; };
+    VexoParameters::PlainValues values {};
+    for (size_t i = 0; i < handles.size(); ++i)
+        values[i] = handles[i] != nullptr ? handles[i]->load (std::memory_order_relaxed) : 0.0f;
 
-    return EngineParameters::fromPlainValues (read (amountHandle), read (modeHandle), read (presetHandle),
-                                              read (fieldHandle), read (rangeHandle));
+    return EngineParameters::fromPlainValues (values);
 }
 
-VexoAudioProcessor::BlockParameters VexoAudioProcessor::readBlockParameters() noexcept
+EngineParameters VexoAudioProcessor::readBlockParameters() noexcept
 {
     // A state restore writes the five values one after the other. It brackets them with two
     // steps of the sequence, so a read that starts on an odd sequence or ends on a different one

@@ -54,16 +54,13 @@ public:
     /** True while a reset is waiting for the next block (for tests and tools). */
     bool isResetPending() const noexcept { return core.isResetPending(); }
 
-    /** The values a block hands to the engine. */
-    using BlockParameters = EngineParameters;
-
     /** Reads the five raw values with the processor's sanitising rules. Lock-free. */
-    BlockParameters readParameters() const noexcept;
+    EngineParameters readParameters() const noexcept;
 
     const VexoEngine& getEngine() const noexcept { return core.getEngine(); }
 
     /** The values the last processed block handed to the engine. Audio thread only (tests). */
-    const BlockParameters& getLastBlockParameters() const noexcept { return lastBlockParameters; }
+    const EngineParameters& getLastBlockParameters() const noexcept { return lastBlockParameters; }
 
     /** Blobs larger than this are ignored whole. */
     static constexpr int maximumStateSize = StateBlob::maximumSize;
@@ -73,11 +70,8 @@ private:
     std::atomic<uint64_t> stateRestoredCount { 0 };
     BlockCore core;
 
-    std::atomic<float>* amountHandle = nullptr;
-    std::atomic<float>* modeHandle = nullptr;
-    std::atomic<float>* presetHandle = nullptr;
-    std::atomic<float>* fieldHandle = nullptr;
-    std::atomic<float>* rangeHandle = nullptr;
+    /** The parameters' raw values, by position. */
+    std::array<std::atomic<float>*, VexoParameters::numParameters> handles {};
 
     /** Odd while a state restore writes the parameters; each adopted restore adds 2. */
     std::atomic<uint64_t> restoreSequence { 0 };
@@ -85,10 +79,10 @@ private:
     std::mutex restoreLock;
 
     // Audio thread only.
-    BlockParameters lastBlockParameters;
+    EngineParameters lastBlockParameters;
     uint64_t lastRestoreSequence = 0;
 
-    BlockParameters readBlockParameters() noexcept;
+    EngineParameters readBlockParameters() noexcept;
     void processFramed (juce::AudioBuffer<float>& buffer, bool effectOn) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexoAudioProcessor)

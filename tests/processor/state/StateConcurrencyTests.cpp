@@ -44,7 +44,7 @@ namespace
         return juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f).snapToLegalValue (amount);
     }
 
-    bool matches (const VexoAudioProcessor::BlockParameters& p, const Setting& s)
+    bool matches (const EngineParameters& p, const Setting& s)
     {
         return p.amount == stored (s.amount) && p.soft == s.soft && p.preset == s.preset && p.field == s.field && p.range == s.range;
     }
