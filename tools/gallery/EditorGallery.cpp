@@ -93,26 +93,54 @@ namespace
         window.click ((selector.localPointToGlobal (cell) - window.getScreenPosition()).toFloat());
     }
 
+    /** The gallery never asks the vendor's service, and reads no user's settings: a home of its
+        own for as long as it draws. */
+    struct GalleryHome
+    {
+        const juce::String oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-gallery-home", "", false);
+
+        GalleryHome()
+        {
+            setenv ("VEXO1_UPDATE_CHECK", "off", 1);
+            home.createDirectory();
+            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~GalleryHome()
+        {
+            setenv ("HOME", oldHome.toRawUTF8(), 1);
+            home.deleteRecursively();
+        }
+    };
+
+    void topEndAt63 (VexoAudioProcessor& p)
+    {
+        hostSet (p, VexoParameters::amount, 0.63f);
+        hostSet (p, VexoParameters::preset, 7.0f);
+        VexoParameters::applyPresetSuggestions (p.getValueTreeState(), 7);
+    }
+
+    /** The editor at twice the size, as a high-density screen draws it, into g at (x, y). */
+    void drawAtTwiceTheSize (juce::Graphics& g, const Shot& shot, int x, int y)
+    {
+        take (shot, [&] (EditorComponent& editor) {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (juce::AffineTransform::scale (2.0f).translated ((float) x, (float) y));
+            g.reduceClipRegion (editor.getLocalBounds()); // the editor fills all it is given
+            editor.paintEntireComponent (g, false);
+        });
+    }
+
     juce::Image render()
     {
-        // The gallery never asks the vendor's service, and reads no user's settings.
-        setenv ("VEXO1_UPDATE_CHECK", "off", 1);
-        const auto oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-gallery-home", "", false);
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        const GalleryHome galleryHome;
 
         const Shot shots[] = {
             { "new editor", nullptr, nullptr },
             { "edited: range clicked to Low, Undo lit", nullptr,
               [] (EditorComponent& e, HeadlessTest::HeadlessWindow& w) { clickCell (w, *childOfType<FocusSelector> (e, 1), 1, 4); }, false },
-            { "Top End at 63 %: Soft, Stereo, High",
-              [] (VexoAudioProcessor& p) {
-                  hostSet (p, VexoParameters::amount, 0.63f);
-                  hostSet (p, VexoParameters::preset, 7.0f);
-                  VexoParameters::applyPresetSuggestions (p.getValueTreeState(), 7);
-              },
-              nullptr },
+            { "Top End at 63 %: Soft, Stereo, High", topEndAt63, nullptr },
             { "update dot lit", nullptr, nullptr, true },
             { "hub: Settings", nullptr, [] (EditorComponent& e, HeadlessTest::HeadlessWindow&) { e.showPluginHub (PluginHub::settingsPage); }, false },
             { "hub: About", nullptr, [] (EditorComponent& e, HeadlessTest::HeadlessWindow&) { e.showPluginHub (PluginHub::aboutPage); }, false },
@@ -152,17 +180,20 @@ namespace
         const int y2 = margin + gridHeight;
         g.setColour (juce::Colours::white.withAlpha (0.8f));
         g.drawText ("at 2x, Top End at 63 %", margin, y2, cellWidth * 2, labelHeight - 2, juce::Justification::centredLeft, true);
-        take (shots[2], [&] (EditorComponent& editor) {
-            juce::Graphics::ScopedSaveState saved (g);
-            g.addTransform (juce::AffineTransform::scale (2.0f).translated ((float) margin, (float) (y2 + labelHeight)));
-            g.reduceClipRegion (editor.getLocalBounds()); // the editor fills all it is given
-            editor.paintEntireComponent (g, false);
-        });
-
-        setenv ("HOME", oldHome.toRawUTF8(), 1);
-        home.deleteRecursively();
+        drawAtTwiceTheSize (g, shots[2], margin, y2 + labelHeight);
         return sheet;
     }
 
+    /** The README's picture: the editor alone at twice the size, Top End at 63 %. */
+    juce::Image renderAlone()
+    {
+        const GalleryHome galleryHome;
+        juce::Image picture (juce::Image::ARGB, cellWidth * 2, cellHeight * 2, true);
+        juce::Graphics g (picture);
+        drawAtTwiceTheSize (g, { "editor", topEndAt63, nullptr }, 0, 0);
+        return picture;
+    }
+
     static GallerySection::Add add ("editor", &render);
+    static GallerySection::Add addAlone ("editor-at-2x", &renderAlone);
 }
