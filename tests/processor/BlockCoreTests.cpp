@@ -140,3 +140,39 @@ TEST (BlockCore, ABypassFadeKeepsEverySampleOfTheEffectUnderTheCeiling)
                 ASSERT_TRUE (std::abs (o) <= ceiling || sameBits (o, x)) << "sample " << i << ": " << o;
     }
 }
+
+TEST (BlockCore, BackFromABypassTheEffectStartsClearedAndEndsItsFadeExactlyOnTheEffect)
+{
+    // A quiet input and a mild preset, so the limiter never acts: switched off for long enough to pass the input
+    // untouched, then on again, the output is first the input bit for bit, and once the fade
+    // back is over, sample for sample what a core that was never bypassed gives after a reset
+    // at the same moment.
+    const Stereo in = input (Signal::noise, -40.0f, 1.0);
+    const int block = 480;
+    const size_t off = 9600, on = 24000, fadeDone = on + (size_t) (BlockCore::bypassFadeSeconds * rate) + 1;
+
+    BlockCore bypassed, plain;
+    bypassed.prepare (rate, 2);
+    plain.prepare (rate, 2);
+    Stereo a = in, b = in;
+    for (size_t start = 0; start < in.size(); start += block)
+    {
+        float* channelsA[] = { a.left.data() + start, a.right.data() + start };
+        float* channelsB[] = { b.left.data() + start, b.right.data() + start };
+        if (start == on)
+            plain.requestReset();
+        bypassed.process (channelsA, 2, block, valuesFor (1.0f, 1), ! (start >= off && start < on));
+        plain.process (channelsB, 2, block, valuesFor (1.0f, 1), true);
+    }
+
+    for (size_t i = off + (size_t) (BlockCore::bypassFadeSeconds * rate) + 1; i < on; ++i)
+        ASSERT_TRUE (sameBits (a.left[i], in.left[i]) && sameBits (a.right[i], in.right[i])) << i;
+    float peak = 0.0f;
+    for (size_t i = 0; i < in.size(); ++i)
+        peak = std::max ({ peak, std::abs (b.left[i]), std::abs (b.right[i]) });
+    ASSERT_LT (peak, ceiling) << "the limiter must not act for this comparison";
+
+    for (size_t i = fadeDone; i < in.size(); ++i)
+        ASSERT_TRUE (sameBits (a.left[i], b.left[i]) && sameBits (a.right[i], b.right[i])) << i;
+    EXPECT_FALSE (sameBits (a.left[fadeDone], in.left[fadeDone])) << "the effect is back";
+}
