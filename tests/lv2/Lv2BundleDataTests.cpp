@@ -370,7 +370,9 @@ TEST_F (Lv2BundleData, EveryFileTheManifestNamesIsInTheInstalledBundle)
     std::vector<const LilvNode*> named { lilv_plugin_get_library_uri (p) };
     const auto* data = lilv_plugin_get_data_uris (p);
     LILV_FOREACH (nodes, i, data)
+    {
         named.push_back (lilv_nodes_get (data, i));
+    }
 
     LilvUIs* uis = lilv_plugin_get_uis (p);
     ASSERT_GE (lilv_uis_size (uis), 1u) << "the plug-in has no UI";
