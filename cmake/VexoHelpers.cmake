@@ -21,22 +21,42 @@ endfunction()
 # else: its include path is a folder of links under the build tree holding just those folders, so
 # `#include "editor/EditorComponent.h"` from the processor does not compile. The links a level
 # declares are the order: engine <- processor <- gui <- hub <- editor.
+# A subfolder with a CMakeLists.txt of its own is a level of its own (lv2/ui in lv2): a view of
+# the folder around it links that folder's other entries one by one and leaves the level out, so
+# `#include "lv2/ui/Lv2Ui.h"` does not compile in lv2.
 function(vexo_layer_view target)
     set(view ${CMAKE_BINARY_DIR}/layers/${target})
     file(REMOVE_RECURSE ${view})
     file(MAKE_DIRECTORY ${view})
     foreach(folder IN LISTS ARGN)
-        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+        set(source ${CMAKE_SOURCE_DIR}/${folder})
+        file(GLOB levels CONFIGURE_DEPENDS ${source}/*/CMakeLists.txt)
+        if(NOT levels)
+            get_filename_component(parent ${view}/${folder} DIRECTORY)
+            file(MAKE_DIRECTORY ${parent})
+            file(CREATE_LINK ${source} ${view}/${folder} SYMBOLIC)
+            continue()
+        endif()
+        file(MAKE_DIRECTORY ${view}/${folder})
+        # Listed again at build time: a file added to the folder configures the tree anew.
+        file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${source} ${source}/*)
+        foreach(entry IN LISTS entries)
+            if(NOT EXISTS ${source}/${entry}/CMakeLists.txt)
+                file(CREATE_LINK ${source}/${entry} ${view}/${folder}/${entry} SYMBOLIC)
+            endif()
+        endforeach()
     endforeach()
     set_target_properties(${target} PROPERTIES VEXO_LAYER_FOLDERS "${ARGN}")
     target_include_directories(${target} PUBLIC ${view})
 endfunction()
 
-# vexo_add_layer (target folder SOURCES ... [BELOW layers...] [LIBRARIES ...])
+# vexo_add_layer (target folder SOURCES ... [BELOW layers...] [SEES folders...] [LIBRARIES ...])
+# SEES: folders whose headers this level includes without linking their library (the LV2 UI sees
+# the plug-in's port list, but not its framework build).
 function(vexo_add_layer target folder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;BELOW;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;BELOW;SEES;LIBRARIES")
     add_library(${target} STATIC ${arg_SOURCES})
-    set(folders ${folder})
+    set(folders ${folder} ${arg_SEES})
     foreach(layer IN LISTS arg_BELOW)
         get_target_property(below ${layer} VEXO_LAYER_FOLDERS)
         list(APPEND folders ${below})

@@ -1,6 +1,6 @@
 #include "SelectorCells.h"
 
-#include "processor/RoundHalfToEven.h"
+#include "engine/RoundHalfToEven.h"
 #include "gui/ButtonStyle.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "CustomLookAndFeel.h"
 
-#include "processor/RoundHalfToEven.h"
+#include "engine/RoundHalfToEven.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Theme.h"
 
-#include "processor/RoundHalfToEven.h"
+#include "engine/RoundHalfToEven.h"
 
 namespace Theme
 {

@@ -1,6 +1,6 @@
 #include "EmbeddedModal.h"
 
-#include "processor/RoundHalfToEven.h"
+#include "engine/RoundHalfToEven.h"
 #include "ModalLayout.h"
 #include "ModalText.h"
 

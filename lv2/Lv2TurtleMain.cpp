@@ -45,10 +45,10 @@ int main (int argc, char* argv[])
     if (s.uri.isEmpty() || s.binary.isEmpty() || ! folder.createDirectory())
         return 1;
 
-    // Written only when the text changes, so hosts and later build steps see stable files.
+    // Written every time: the build runs this when the writer or a setting changes, and then each
+    // file is newer than both.
     const auto write = [&folder] (const char* name, const juce::String& text) {
-        const auto file = folder.getChildFile (name);
-        return (file.existsAsFile() && file.loadFileAsString() == text) || file.replaceWithText (text, false, false, "\n");
+        return folder.getChildFile (name).replaceWithText (text, false, false, "\n");
     };
 
     const bool ok = write ("manifest.ttl", Lv2Turtle::manifest (s)) && write ("dsp.ttl", Lv2Turtle::dsp (s))

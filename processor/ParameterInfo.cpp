@@ -1,7 +1,7 @@
 #include "ParameterInfo.h"
 
 #include "engine/FactoryPresets.h"
-#include "RoundHalfToEven.h"
+#include "engine/RoundHalfToEven.h"
 
 #include <cmath>
 

@@ -14,9 +14,8 @@ case "$name" in
 esac
 
 "$root/scripts/setup.sh"
-VEXO_BUILD_DIR="$tree" VEXO_BUILD_TARGETS="vexo_${name}_fuzzer" "$root/scripts/build.sh" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DVEXO_SANITIZE=fuzzer-no-link,address,undefined -DVEXO_FUZZ=ON
+# The tree the test command fuzzes in, from its preset (CMakePresets.json), with this fuzzer only.
+(cd "$root" && cmake --preset asan-fuzz >/dev/null && cmake --build --preset asan-fuzz -j "$(nproc)" --target "vexo_${name}_fuzzer")
 
 mkdir -p "$root/fuzz/corpus-run/$name"
 "$tree/fuzz/vexo_${name}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "${extra[@]}" \

@@ -15,10 +15,8 @@ int main (int argc, char* argv[])
 
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const auto text = Lv2UiTurtle::ui (juce::String (juce::CharPointer_UTF8 (argv[2])));
-    const auto file = folder.getChildFile ("ui.ttl");
 
-    // Written only when the text changes, so hosts and later build steps see a stable file.
-    if (file.existsAsFile() && file.loadFileAsString() == text)
-        return 0;
-    return folder.createDirectory() && file.replaceWithText (text, false, false, "\n") ? 0 : 1;
+    // Written every time: the build runs this when the writer or a setting changes, and then the
+    // file is newer than both.
+    return folder.createDirectory() && folder.getChildFile ("ui.ttl").replaceWithText (text, false, false, "\n") ? 0 : 1;
 }

@@ -345,25 +345,53 @@ TEST_F (Lv2BundleData, TheEightFactoryPresetsSetPresetModeFieldAndRangeButNotThe
     }
 }
 
-TEST_F (Lv2BundleData, TheEditorIsItsX11UiWhenTheBundleCarriesOne)
+TEST_F (Lv2BundleData, TheEditorIsItsX11Ui)
 {
     const auto* p = plugin();
     ASSERT_NE (p, nullptr);
 
     LilvUIs* uis = lilv_plugin_get_uis (p);
-    const bool hasUi = fs::exists (installed->bundle() / "ui.ttl");
-    if (! hasUi)
-    {
-        EXPECT_EQ (lilv_uis_size (uis), 0u) << "a UI is declared that the bundle does not carry";
-        lilv_uis_free (uis);
-        GTEST_SKIP() << "this build has no LV2 UI";
-    }
-
     ASSERT_EQ (lilv_uis_size (uis), 1u);
     const auto* ui = lilv_uis_get (uis, lilv_uis_begin (uis));
     EXPECT_EQ (text (lilv_ui_get_uri (ui)), uri + "#ui");
     EXPECT_TRUE (lilv_ui_is_a (ui, node (LV2_UI__X11UI)));
     const auto binary = text (lilv_ui_get_binary_uri (ui));
     EXPECT_EQ (binary.substr (binary.rfind ('/') + 1), "Vexo1_ui.so");
+    lilv_uis_free (uis);
+}
+
+// A host reads what the manifest names when it needs it: the plug-in's binary and data, the UI's
+// binary and its ui.ttl (loaded when the host shows the UI). Every one is in the installed bundle.
+TEST_F (Lv2BundleData, EveryFileTheManifestNamesIsInTheInstalledBundle)
+{
+    const auto* p = plugin();
+    ASSERT_NE (p, nullptr);
+
+    std::vector<const LilvNode*> named { lilv_plugin_get_library_uri (p) };
+    const auto* data = lilv_plugin_get_data_uris (p);
+    LILV_FOREACH (nodes, i, data)
+    {
+        named.push_back (lilv_nodes_get (data, i));
+    }
+
+    LilvUIs* uis = lilv_plugin_get_uis (p);
+    ASSERT_GE (lilv_uis_size (uis), 1u) << "the plug-in has no UI";
+    LILV_FOREACH (uis, i, uis)
+    {
+        const auto* ui = lilv_uis_get (uis, i);
+        named.push_back (lilv_ui_get_binary_uri (ui));
+        // What a host does before it shows the UI: load the UI's own data.
+        EXPECT_EQ (lilv_world_load_resource (world, lilv_ui_get_uri (ui)), 1) << "the UI's data does not load";
+    }
+
+    for (const auto* n : named)
+    {
+        ASSERT_TRUE (lilv_node_is_uri (n));
+        char* path = lilv_file_uri_parse (lilv_node_as_uri (n), nullptr);
+        ASSERT_NE (path, nullptr) << lilv_node_as_uri (n);
+        EXPECT_TRUE (fs::path (path).parent_path() == installed->bundle() && fs::is_regular_file (path))
+            << lilv_node_as_uri (n) << " is not in the installed bundle";
+        lilv_free (path);
+    }
     lilv_uis_free (uis);
 }

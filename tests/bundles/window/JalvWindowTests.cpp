@@ -23,21 +23,26 @@ namespace
         return missing.isNotEmpty();
     }
 
-    /** A JACK server of the test's own for jalv, and the environment jalv finds it and the bundle by. */
+    /** A JACK server of the test's own for jalv, and the environment jalv finds it and the bundle by:
+        the built bundle's folder, or with findInstalled jalv's own default (~/.lv2 and the system's). */
     struct JackServer
     {
-        JackServer()
+        explicit JackServer (bool findInstalled = false)
         {
             setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
             setenv ("JACK_NO_START_SERVER", "1", 1);
             setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            setenv ("LV2_PATH", juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+            if (findInstalled)
+                unsetenv ("LV2_PATH");
+            else
+                setenv ("LV2_PATH", juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
             XDesktop::run ({ "jack_wait", "-w", "-t", "10" }, 12000);
         }
 
         // One name per build tree, not a new one per run: JACK's registry holds eight servers and
         // reclaims an entry only for a server of the same name that has died, so a run stopped
         // before it could clean up costs no slot for good.
+        // The jalv tests share it, one at a time (a CTest resource lock).
         const juce::String name = "vexo-jalv-ui-" + juce::String::toHexString (juce::String (VEXO_SCREENSHOT_DIR).hashCode());
         LaunchedApp jack { { "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" } };
     };
@@ -159,4 +164,23 @@ TEST (JalvWindow, clicksAndADragInTheEditorReachTheHostsPortsAndComeBackFromItsS
     });
     ASSERT_TRUE (shown.has_value()) << "the restored values are not in the editor";
     XDesktop::save (shown->crop(), "jalv-lv2-editor-restored");
+}
+
+// What the main job leaves a user: the bundle copied into ~/.lv2 as scripts/run.sh copies it,
+// where jalv finds it with no LV2_PATH, opens our editor (not jalv's generic controls).
+TEST (JalvWindow, opensTheEditorFromTheBundleInstalledInTheUsersLv2Folder)
+{
+    juce::String missing;
+    if (toolsMissing (missing))
+        GTEST_SKIP() << "missing " << missing;
+
+    JackServer server (true);
+    ASSERT_TRUE (server.jack.isRunning()) << "the JACK server did not start";
+
+    // jalv's home is its own: the bundle is installed there, then jalv starts.
+    LaunchedApp jalv ({ "sh", "-c", "mkdir -p \"$HOME/.lv2\" && cp -r \"$0\" \"$HOME/.lv2/\" && exec jalv.gtk3 \"$1\"",
+                        VEXO_LV2_BUNDLE, VEXO_LV2_URI });
+    const auto opened = waitForEditor ([] (const EditorOnScreen& e) { return e.presetTextColumns().getLength() > 20; });
+    ASSERT_TRUE (opened.has_value()) << "no editor from the bundle in " << jalv.getHome().getFullPathName() << "/.lv2";
+    XDesktop::save (opened->getScreen(), "jalv-installed-lv2-editor");
 }
