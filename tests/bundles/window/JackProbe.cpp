@@ -1,8 +1,8 @@
 #include "JackProbe.h"
 
-#include <chrono>
+#include "support/PollUntil.h"
+
 #include <cstdint>
-#include <thread>
 
 namespace
 {
@@ -15,18 +15,6 @@ namespace
         x *= 0xC2B2AE35u;
         x ^= x >> 16;
         return x;
-    }
-
-    template <typename Condition>
-    bool pollFor (Condition condition, int timeoutMs)
-    {
-        for (int waited = 0; waited <= timeoutMs; waited += 50)
-        {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (50));
-        }
-        return false;
     }
 }
 
@@ -98,7 +86,7 @@ int JackProbe::process (jack_nframes_t frames, void* self)
 
 bool JackProbe::waitForPort (const std::string& name, int timeoutMs) const
 {
-    return client != nullptr && pollFor ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeoutMs);
+    return client != nullptr && TestSupport::pollUntil ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeoutMs);
 }
 
 bool JackProbe::feed (int channel, const std::string& destination)
@@ -133,7 +121,7 @@ size_t JackProbe::arm()
 
 bool JackProbe::waitForRecording (int timeoutMs) const
 {
-    return pollFor ([this] {
+    return TestSupport::pollUntil ([this] {
         const size_t from = armedAt.load (std::memory_order_acquire);
         return from != SIZE_MAX && framesDone.load (std::memory_order_acquire) >= from + recording[0].size();
     },

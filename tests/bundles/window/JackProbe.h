@@ -25,7 +25,7 @@ public:
     /** The played signal at a frame, for channel 0 or 1: uniform in [-amplitude, amplitude). */
     float signal (int channel, size_t frame) const;
 
-    /** Polls (every 50 ms, at most timeoutMs) until a port of this name exists. */
+    /** Waits (at most timeoutMs) until a port of this name exists. */
     bool waitForPort (const std::string& name, int timeoutMs) const;
 
     /** Our output channel into another client's input, and its output into our input channel;
