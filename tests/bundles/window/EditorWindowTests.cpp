@@ -8,6 +8,7 @@
 #include "EditorOnScreen.h"
 #include "HostXErrors.h"
 #include "support/LoopbackServer.h"
+#include "support/PollUntil.h"
 #include "tests/support/RecordingBrowser.h"
 #include "XDesktop.h"
 
@@ -37,11 +38,7 @@ namespace
             editor->setVisible (true);
 
             // The window is mapped as this process's message loop runs: keep it running while looking.
-            for (int waited = 0; waited < 10000 && window.isEmpty(); waited += 300)
-            {
-                pump (100);
-                window = XDesktop::waitForWindow (windowTitle, 200);
-            }
+            pumpUntil ([this] { return (window = XDesktop::waitForWindow (windowTitle, 0)).isNotEmpty(); }, 10000);
             editor->grabKeyboardFocus();
             pump (100);
         }
@@ -58,13 +55,7 @@ namespace
         /** Runs the message loop until the condition holds, at most timeoutMs. */
         static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
         {
-            for (int waited = 0; waited < timeoutMs; waited += 20)
-            {
-                if (condition())
-                    return true;
-                pump (20);
-            }
-            return condition();
+            return TestSupport::pollUntil (condition, timeoutMs, TestSupport::dispatchMessages);
         }
 
         /** The screen position of a point of a child, in that child's own coordinates. */
@@ -159,18 +150,18 @@ TEST (EditorWindow, EscapeDismissesTheUpdatePageAndOnlyDownloadOpensTheAddress)
     XDesktop::save (afterEscape.crop(), "editor-window-update-2-escaped");
     EXPECT_FALSE (w.hub().isVisible()) << "Escape did not close the Update page";
     EXPECT_TRUE (editorUncovered (afterEscape));
-    EXPECT_TRUE (browser.opened (1000, 0).isEmpty()) << "Escape opened the browser";
+    EXPECT_TRUE (browser.opened().isEmpty()) << "Escape opened the browser";
 
     openUpdatePage ("editor-window-update-3-reopened");
     w.click (EditorWindow::centreOnScreen (w.button (w.hub(), "Later")));
     EXPECT_FALSE (w.hub().isVisible()) << "Later did not close the Update page";
-    EXPECT_TRUE (browser.opened (1000, 0).isEmpty()) << "Later opened the browser";
+    EXPECT_TRUE (browser.opened().isEmpty()) << "Later opened the browser";
 
     // Enter on the page itself downloads nothing; Tab onto Download and Enter does.
     openUpdatePage ("editor-window-update-4-reopened");
     w.key ("Return");
     EXPECT_TRUE (w.hub().isVisible());
-    EXPECT_TRUE (browser.opened (500, 0).isEmpty()) << "Enter on the page opened the browser";
+    EXPECT_TRUE (browser.opened().isEmpty()) << "Enter on the page opened the browser";
 
     auto& download = w.button (w.hub(), "Download");
     for (int i = 0; i < 4 && ! download.hasKeyboardFocus (false); ++i)
@@ -178,7 +169,7 @@ TEST (EditorWindow, EscapeDismissesTheUpdatePageAndOnlyDownloadOpensTheAddress)
     ASSERT_TRUE (download.hasKeyboardFocus (false));
     w.key ("Return");
     EXPECT_TRUE (w.pumpUntil ([&] { return ! w.hub().isVisible(); }, 2000));
-    EXPECT_EQ (browser.opened (5000), juce::StringArray ({ "https://kelmar.audio/downloads/vexo1.zip" }));
+    EXPECT_EQ (browser.opened(), juce::StringArray ({ "https://kelmar.audio/downloads/vexo1.zip" }));
 }
 
 TEST (EditorWindow, KeysBehindTheOpenHubChangeNoParameter)
