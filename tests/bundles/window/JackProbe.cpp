@@ -77,6 +77,8 @@ int JackProbe::process (jack_nframes_t frames, void* self)
             const size_t frame = start + i;
             if (frame >= from && frame - from < capacity)
                 probe.recording[(size_t) c][frame - from] = in[i];
+            if (in[i] != 0.0f)
+                probe.heardSomething.store (true, std::memory_order_relaxed);
         }
     }
 
@@ -103,12 +105,25 @@ bool JackProbe::feed (int channel, const std::string& destination)
             jack_disconnect (client, *other, destination.c_str());
         jack_free (others);
     }
+    connections.emplace_back (jack_port_name (outputs[channel]), destination);
     return jack_connect (client, jack_port_name (outputs[channel]), destination.c_str()) == 0;
 }
 
 bool JackProbe::recordFrom (const std::string& source, int channel)
 {
+    connections.emplace_back (jack_port_name (inputs[channel]), source);
     return jack_connect (client, source.c_str(), jack_port_name (inputs[channel])) == 0;
+}
+
+bool JackProbe::waitForSignalBack (int timeoutMs) const
+{
+    return client != nullptr && TestSupport::pollUntil ([this] {
+        for (const auto& [ours, theirs] : connections)
+            if (auto* port = jack_port_by_name (client, ours.c_str()); port == nullptr || ! jack_port_connected_to (port, theirs.c_str()))
+                return false;
+        return heardSomething.load (std::memory_order_relaxed);
+    },
+                                                          timeoutMs);
 }
 
 size_t JackProbe::arm()

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class JackProbe
@@ -33,6 +34,10 @@ public:
     bool feed (int channel, const std::string& destination);
     bool recordFrom (const std::string& source, int channel);
 
+    /** Waits until the connections made are in the server's graph and something other than
+        silence has come back on one of our inputs: the client between them is running. */
+    bool waitForSignalBack (int timeoutMs) const;
+
     /** Starts the recording at the next cycle; returns the frame number it starts at. */
     size_t arm();
 
@@ -53,4 +58,6 @@ private:
     std::vector<float> recording[2];
     std::atomic<size_t> framesDone { 0 };
     std::atomic<size_t> armedAt { SIZE_MAX };
+    std::atomic<bool> heardSomething { false };
+    std::vector<std::pair<std::string, std::string>> connections; // ours first
 };

@@ -122,8 +122,9 @@ namespace
                 if (! probe->feed (c, "Vexo1:in_" + std::to_string (c + 1)) || ! probe->recordFrom ("Vexo1:out_" + std::to_string (c + 1), c))
                     return ::testing::AssertionFailure() << "cannot connect channel " << c;
 
-            // Let the connections settle and the engine run a moment before listening.
-            juce::Thread::sleep (500);
+            // Listen once the Standalone is seen to run between our ports.
+            if (! probe->waitForSignalBack (20000))
+                return ::testing::AssertionFailure() << "nothing came back through the Standalone";
             armedAt = probe->arm();
             if (! probe->waitForRecording (20000))
                 return ::testing::AssertionFailure() << "the recording did not fill";
