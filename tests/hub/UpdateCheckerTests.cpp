@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -325,9 +326,18 @@ TEST (UpdateChecker, SelfSignedHttpsServerIsAFailedAttempt)
     expectFailure (outcome, "self-signed");
     EXPECT_EQ (outcome.url, "");
 
-    // What the server saw of our attempt: the handshake ends with the client's alert.
-    server.kill();
-    const auto log = server.readAllProcessOutput();
+    // What the server saw of our attempt: the handshake ends with the client's alert. Read as the
+    // server writes it, one byte at a time; a watchdog ends a server that never says it.
+    std::atomic<bool> heard { false };
+    std::thread watchdog ([&] {
+        TestSupport::pollUntil ([&] { return heard.load(); }, 20000);
+        server.kill();
+    });
+    juce::String log;
+    for (char c = 0; ! log.contains ("unknown ca") && server.readProcessOutput (&c, 1) == 1;)
+        log += juce::String::charToString ((juce::juce_wchar) (juce::uint8) c);
+    heard = true;
+    watchdog.join();
     std::cout << "[ measure  ] server log after our attempt:\n"
               << log.trim() << std::endl;
     EXPECT_TRUE (log.contains ("unknown ca")) << "the attempt should end at certificate verification";

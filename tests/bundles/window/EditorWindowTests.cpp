@@ -8,6 +8,7 @@
 #include "EditorOnScreen.h"
 #include "HostXErrors.h"
 #include "support/LoopbackServer.h"
+#include "support/HeadlessWindow.h"
 #include "support/PollUntil.h"
 #include "tests/support/RecordingBrowser.h"
 #include "XDesktop.h"
@@ -39,12 +40,14 @@ namespace
 
             // The window is mapped as this process's message loop runs: keep it running while looking.
             pumpUntil ([this] { return (window = XDesktop::waitForWindow (windowTitle, 0)).isNotEmpty(); }, 10000);
+            editor->addMouseListener (&seen, true);
             editor->grabKeyboardFocus();
-            pump (100);
+            settle();
         }
 
         ~EditorWindow()
         {
+            editor->removeMouseListener (&seen);
             editor.reset();
             pump (50);
         }
@@ -91,16 +94,40 @@ namespace
             return EditorOnScreen (screen, origin);
         }
 
+        /** Where the editor last saw the pointer, from the events it was sent. */
+        struct PointerSeen : juce::MouseListener
+        {
+            void mouseEnter (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+            void mouseMove (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+            void mouseDrag (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+            void mouseUp (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+
+            juce::Point<int> at { -1, -1 };
+        };
+
+        /** Waits until the editor has handled everything sent to its window so far: the X server
+            delivers events in order, so once the pointer, moved to a point of the header's title
+            where the editor has not yet seen it, is seen there, every click and key sent before
+            has arrived, and what they queued has been dispatched. */
+        void settle()
+        {
+            const auto title = editor->getScreenPosition() + juce::Point<int> (200, 20);
+            const auto spot = seen.at == title ? title.translated (1, 0) : title;
+            XDesktop::moveTo (spot);
+            EXPECT_TRUE (pumpUntil ([&] { return seen.at == spot; }, 10000)) << "the editor never saw the pointer at " << spot.toString();
+            HeadlessTest::dispatchQueued();
+        }
+
         void click (juce::Point<int> screen)
         {
             XDesktop::click (screen);
-            pump (150);
+            settle();
         }
 
         void key (const juce::String& combination)
         {
             XDesktop::key (window, combination);
-            pump (150);
+            settle();
         }
 
         float value (const char* id)
@@ -112,6 +139,7 @@ namespace
         VexoAudioProcessor processor;
         std::unique_ptr<EditorComponent> editor;
         juce::String window;
+        PointerSeen seen;
     };
 
     // The dialog covers the editor: its card's outline is where the hub's card is.
@@ -220,7 +248,7 @@ TEST (EditorWindow, ARunOfWheelNotchesIsOneEditAndShiftScrollsFinely)
 
     const auto knob = w.editor->getScreenPosition() + EditorLayout::knobCentre;
     XDesktop::moveTo (knob);
-    w.pump (100);
+    ASSERT_TRUE (w.pumpUntil ([&] { return w.seen.at == knob; }, 10000));
 
     // Twenty notches up, 30 ms apart, as a user spins the wheel.
     XDesktop::run ({ "xdotool", "click", "--repeat", "20", "--delay", "30", "4" });
@@ -249,7 +277,7 @@ TEST (EditorWindow, ARunOfWheelNotchesIsOneEditAndShiftScrollsFinely)
     ASSERT_TRUE (w.pumpUntil ([&] { return ! w.knob().isWheelEditOpen() && w.value (P::amount) > 0.0f; }, 3000));
     const auto coarse = w.value (P::amount);
     w.processor.getValueTreeState().getParameter (P::amount)->setValueNotifyingHost (0.0f);
-    w.pump (50);
+    ASSERT_TRUE (w.pumpUntil ([&] { return w.knob().getValue() == 0.0; }, 10000));
     XDesktop::run ({ "xdotool", "keydown", "shift", "click", "--repeat", "4", "--delay", "30", "4", "keyup", "shift" });
     ASSERT_TRUE (w.pumpUntil ([&] { return ! w.knob().isWheelEditOpen() && w.value (P::amount) > 0.0f; }, 3000));
     EXPECT_NEAR (w.value (P::amount), coarse / 10.0f, 0.002f);
