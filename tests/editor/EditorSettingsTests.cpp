@@ -13,7 +13,7 @@ namespace
     bool hoverHelpShows (Harness& h, int waitMs = 450)
     {
         h.window->moveOutside();
-        h.loop (5);
+        h.dispatchPending();
         const auto init = Harness::centreOf (h.initButton());
         h.window->move (init);
         h.window->move (init.translated (1.0f, 0.0f));

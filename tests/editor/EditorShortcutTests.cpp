@@ -108,7 +108,7 @@ TEST (EditorShortcuts, AfterTheHubClosesTheKeysWorkAgain)
             EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
         EXPECT_FALSE (h.hub().isVisible());
         EXPECT_EQ ((int) h.value (P::field), 2);
-        h.loop (5);
+        h.dispatchPending();
 
         EXPECT_TRUE (h.ctrl ('z'));
         EXPECT_EQ ((int) h.value (P::field), 0);

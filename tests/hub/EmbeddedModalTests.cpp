@@ -472,7 +472,7 @@ namespace
         auto* editor = editors().at (0);
         editor->keyPressed (returnKey);
         editor->keyPressed (escapeKey);
-        HeadlessTest::runMessageLoop (100);
+        HeadlessTest::dispatchQueued();
         EXPECT_TRUE (results.empty());
         EXPECT_TRUE (modal.isVisible());
 

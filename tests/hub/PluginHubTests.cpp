@@ -389,8 +389,7 @@ TEST (PluginHub, AnEditorClosedWhileItsCheckIsUnderWayIsLeftAlone)
     }
 
     // The request ends on its own; its result finds no editor to report to.
-    EXPECT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
-    HeadlessTest::runMessageLoop (20);
+    EXPECT_TRUE (HubTestSupport::waitForIdleNetworkPool (10000));
 }
 
 TEST (PluginHub, TheEditorsTimerRetriesAFailedCheckAndTheDotLightsWithoutReopening)

@@ -65,7 +65,7 @@ private:
         return false;
     }
 
-    juce::File bin { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-browser", "", false) };
+    juce::File bin { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-browser-" + juce::String ((int) getpid()), "", false) };
     juce::File record { bin.getChildFile ("opened.txt") };
     juce::String oldPath;
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace
 {
@@ -147,7 +148,7 @@ namespace
         }
 
         DummyJackServer server;
-        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-jack-home", "", false) };
+        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-jack-home-" + juce::String ((int) getpid()), "", false) };
         std::unique_ptr<LaunchedApp> app;
         std::unique_ptr<JackProbe> probe;
         size_t armedAt = 0;
