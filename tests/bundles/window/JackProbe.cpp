@@ -2,6 +2,7 @@
 
 #include "support/PollUntil.h"
 
+#include <cerrno>
 #include <cstdint>
 
 namespace
@@ -105,25 +106,25 @@ bool JackProbe::feed (int channel, const std::string& destination)
             jack_disconnect (client, *other, destination.c_str());
         jack_free (others);
     }
-    connections.emplace_back (jack_port_name (outputs[channel]), destination);
+    heardSomething.store (false);
     return jack_connect (client, jack_port_name (outputs[channel]), destination.c_str()) == 0;
 }
 
 bool JackProbe::recordFrom (const std::string& source, int channel)
 {
-    connections.emplace_back (jack_port_name (inputs[channel]), source);
-    return jack_connect (client, source.c_str(), jack_port_name (inputs[channel])) == 0;
+    heardSomething.store (false);
+    const auto result = jack_connect (client, source.c_str(), jack_port_name (inputs[channel]));
+    return result == 0 || result == EEXIST;
 }
 
-bool JackProbe::waitForSignalBack (int timeoutMs) const
+bool JackProbe::feeds (int channel, const std::string& destination) const
 {
-    return client != nullptr && TestSupport::pollUntil ([this] {
-        for (const auto& [ours, theirs] : connections)
-            if (auto* port = jack_port_by_name (client, ours.c_str()); port == nullptr || ! jack_port_connected_to (port, theirs.c_str()))
-                return false;
-        return heardSomething.load (std::memory_order_relaxed);
-    },
-                                                          timeoutMs);
+    return client != nullptr && jack_port_connected_to (outputs[channel], destination.c_str());
+}
+
+bool JackProbe::recordsFrom (const std::string& source, int channel) const
+{
+    return client != nullptr && jack_port_connected_to (inputs[channel], source.c_str());
 }
 
 size_t JackProbe::arm()

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 class JackProbe
@@ -34,9 +33,14 @@ public:
     bool feed (int channel, const std::string& destination);
     bool recordFrom (const std::string& source, int channel);
 
-    /** Waits until the connections made are in the server's graph and something other than
-        silence has come back on one of our inputs: the client between them is running. */
-    bool waitForSignalBack (int timeoutMs) const;
+    /** Whether those connections are in the server's graph now (a client that registers its
+        ports again loses them). */
+    bool feeds (int channel, const std::string& destination) const;
+    bool recordsFrom (const std::string& source, int channel) const;
+
+    /** Something other than silence has come back on one of our inputs since our last
+        connection was made: the client between them is running. */
+    bool hasHeardSomething() const { return heardSomething.load(); }
 
     /** Starts the recording at the next cycle; returns the frame number it starts at. */
     size_t arm();
@@ -59,5 +63,4 @@ private:
     std::atomic<size_t> framesDone { 0 };
     std::atomic<size_t> armedAt { SIZE_MAX };
     std::atomic<bool> heardSomething { false };
-    std::vector<std::pair<std::string, std::string>> connections; // ours first
 };
