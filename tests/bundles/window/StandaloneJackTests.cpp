@@ -37,7 +37,7 @@ namespace
     struct DummyJackServer
     {
         DummyJackServer()
-            : name ("vexo-jack-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)))
+            : name ("vexo-jack-" + juce::String ((int) getpid()))
         {
             setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
             setenv ("JACK_NO_START_SERVER", "1", 1);
