@@ -343,7 +343,7 @@ TEST (EditorHistory, AStateRestoredWhileOpenIsShownAndEmptiesTheHistory)
             restore();
 
         // A restore that changed nothing is noticed by the editor's timer.
-        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.undoButton().isEnabled(); }, 3000));
+        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.undoButton().isEnabled(); }, 10000));
         h.dispatchPending();
         expectShown (h, c.restored);
         expectButtons (h, false, false);

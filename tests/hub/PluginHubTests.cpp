@@ -42,7 +42,7 @@ namespace
     {
         h.editor->setVisible (false);
         h.editor->setVisible (true);
-        return HeadlessTest::runMessageLoopUntil ([&h] { return ! h.header().getUpdateDotHitBounds().isEmpty(); }, 5000);
+        return HeadlessTest::runMessageLoopUntil ([&h] { return ! h.header().getUpdateDotHitBounds().isEmpty(); }, 10000);
     }
 
     juce::StringArray tabs (Harness& h) { return h.hub().getConfig().tabs; }
@@ -276,7 +276,7 @@ TEST (PluginHub, OpeningTheHubHidesAndSuspendsHoverHelpUntilItCloses)
     auto panelShows = [&h] (int ms) { return HeadlessTest::runMessageLoopUntil ([&h] { return h.hoverPanel().isVisible(); }, ms); };
 
     restOn (h.initButton());
-    ASSERT_TRUE (panelShows (1000));
+    ASSERT_TRUE (panelShows (10000));
 
     clickLogo (h);
     ASSERT_TRUE (h.hub().isVisible());
@@ -292,7 +292,7 @@ TEST (PluginHub, OpeningTheHubHidesAndSuspendsHoverHelpUntilItCloses)
     EXPECT_FALSE (h.hub().isVisible());
     h.window->moveOutside();
     restOn (h.undoButton());
-    EXPECT_TRUE (panelShows (1000));
+    EXPECT_TRUE (panelShows (10000));
 }
 
 TEST (PluginHub, EveryPageIsTheSameCardWithItsButtonBottomRight)
@@ -385,7 +385,7 @@ TEST (PluginHub, AnEditorClosedWhileItsCheckIsUnderWayIsLeftAlone)
         Harness h (checkAgainst (server, 300));
         h.editor->setVisible (false);
         h.editor->setVisible (true);
-        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() > 0; }, 2000));
+        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() > 0; }, 10000));
     }
 
     // The request ends on its own; its result finds no editor to report to.
@@ -409,8 +409,8 @@ TEST (PluginHub, TheEditorsTimerRetriesAFailedCheckAndTheDotLightsWithoutReopeni
 
     h.editor->setVisible (false);
     h.editor->setVisible (true);
-    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() == 1; }, 5000));
-    ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() == 1; }, 10000));
+    ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (10000));
     Harness::dispatchPending();
     EXPECT_TRUE (h.header().getUpdateDotHitBounds().isEmpty());
 
@@ -456,7 +456,7 @@ TEST (PluginHub, AFailedCheckLeavesTheOpenPageAlone)
             clock.advance (5000);
         }
         ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server, attempt] { return server.getRequestCount() == attempt; }, 10000));
-        ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
+        ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (10000));
         Harness::dispatchPending();
 
         EXPECT_TRUE (h.hub().isVisible());

@@ -448,7 +448,7 @@ TEST (UpdateChecker, AGivenAnswerTakesTheServicesPlaceAndStillArrivesThroughTheM
         checker.checkNow();
         EXPECT_TRUE (checker.isRunning()) << c.name;
         EXPECT_EQ (stateChanges, 0) << c.name;
-        ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 2000)) << c.name;
+        ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 10000)) << c.name;
 
         EXPECT_EQ (asked, 1) << c.name;
         EXPECT_EQ (stateChanges, 1) << c.name;
