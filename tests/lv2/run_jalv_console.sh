@@ -33,10 +33,6 @@ fi
 # The time-out only ends a jalv that hangs.
 work=$(mktemp -d)
 trap 'kill "$jack" 2>/dev/null; wait "$jack" 2>/dev/null; rm -rf "$work"' EXIT
-mkfifo "$work/in" "$work/out"
-env -u DISPLAY timeout -s INT 60 stdbuf -o0 jalv -l "$state" "$uri" <"$work/in" >"$work/out" 2>&1 &
-jalv=$!
-exec {to_jalv}>"$work/in" {from_jalv}<"$work/out"
 
 # Copies jalv's output through until its prompt ("> " at the start of a line); false if jalv
 # ended first.
@@ -53,18 +49,39 @@ copy_to_prompt() {
     return 1
 }
 
-status=0
-for c in "$@"; do
-    copy_to_prompt || { status=1; break; }
-    echo "$c" >&"$to_jalv"
-done
-if [ "$status" -eq 0 ]; then
-    copy_to_prompt || status=1
-fi
+# One run of jalv with the commands; status 0 when every prompt came, 1 when jalv ended first.
+session() {
+    rm -f "$work/in" "$work/out"
+    mkfifo "$work/in" "$work/out"
+    env -u DISPLAY timeout -s INT 60 stdbuf -o0 jalv -l "$state" "$uri" <"$work/in" >"$work/out" 2>&1 &
+    local jalv=$! status=0
+    exec {to_jalv}>"$work/in" {from_jalv}<"$work/out"
 
-# End of input: jalv says it is exiting and stops.
-exec {to_jalv}>&-
-cat <&"$from_jalv"
-wait "$jalv" 2>/dev/null
+    for c in "$@"; do
+        copy_to_prompt || { status=1; break; }
+        echo "$c" >&"$to_jalv"
+    done
+    if [ "$status" -eq 0 ]; then
+        copy_to_prompt || status=1
+    fi
+
+    # End of input: jalv says it is exiting and stops.
+    exec {to_jalv}>&-
+    cat <&"$from_jalv"
+    exec {from_jalv}<&-
+    wait "$jalv" 2>/dev/null
+    return "$status"
+}
+
+# A busy server can turn a client away while it opens; jalv says so before its first prompt,
+# and is started again (three times at most).
+for attempt in 1 2 3; do
+    session "$@" >"$work/session.log"
+    status=$?
+    if [ "$status" -eq 0 ] || ! grep -q "Failed to connect to audio system" "$work/session.log"; then
+        break
+    fi
+done
+cat "$work/session.log"
 [ "$status" -eq 0 ] || echo "jalv ended before its prompt"
 exit "$status"
