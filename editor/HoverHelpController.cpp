@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-HoverHelpController::HoverHelpController (HoverHelpPanel& panelToDrive, juce::Component& componentToWatch, Clock clockToUse)
+HoverHelpController::HoverHelpController (HoverHelpPanel& panelToDrive, juce::Component& componentToWatch, MillisecondClock clockToUse)
     : panel (panelToDrive),
       owner (componentToWatch),
       clock (std::move (clockToUse))
@@ -11,7 +11,7 @@ HoverHelpController::HoverHelpController (HoverHelpPanel& panelToDrive, juce::Co
 
 double HoverHelpController::now() const
 {
-    return clock != nullptr ? clock() : juce::Time::getMillisecondCounterHiRes();
+    return millisecondsOn (clock);
 }
 
 HoverHelpController::~HoverHelpController()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HoverHelpPanel.h"
+#include "hub/MillisecondClock.h"
 
 #include <functional>
 
@@ -12,12 +13,9 @@ class HoverHelpController : public juce::Timer,
                             public juce::MouseListener
 {
 public:
-    /** A clock in milliseconds, as juce::Time::getMillisecondCounterHiRes gives. */
-    using Clock = std::function<double()>;
-
     /** The clock decides when the pointer has rested long enough; when empty it is the
         system's. A test gives its own and lets time pass by calling timerCallback. */
-    HoverHelpController (HoverHelpPanel& panelToDrive, juce::Component& componentToWatch, Clock clock = {});
+    HoverHelpController (HoverHelpPanel& panelToDrive, juce::Component& componentToWatch, MillisecondClock clock = {});
     ~HoverHelpController() override;
 
     /** Starts listening to the owner and every component nested in it. Call once, after the
@@ -52,7 +50,7 @@ private:
 
     HoverHelpPanel& panel;
     juce::Component& owner;
-    Clock clock;
+    MillisecondClock clock;
     juce::String currentKey;
     juce::String pendingTitle;
     juce::String pendingText;

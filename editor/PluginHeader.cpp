@@ -6,11 +6,12 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 namespace
 {
     const juce::Colour kUpdateRed { 0xFFD32F2F };
 
-    constexpr int blinkPeriodMs = 500;
     constexpr float titleToLinkGap = 6.0f;
     constexpr float logoToTextGap = 8.0f;
     constexpr float dotSize = 3.0f;
@@ -31,7 +32,7 @@ bool PluginHeader::PointerState::operator== (const PointerState& other) const no
 }
 
 //==============================================================================
-PluginHeader::PluginHeader() : PluginHeader (juce::Image())
+PluginHeader::PluginHeader (MillisecondClock clockToUse) : PluginHeader (juce::Image(), std::move (clockToUse))
 {
     // The embedded mark is taken from the image cache only while the small copy that is drawn
     // is made, never held: a held entry keeps the cache's timer waking the process every two
@@ -39,14 +40,15 @@ PluginHeader::PluginHeader() : PluginHeader (juce::Image())
     logoIsEmbedded = true;
 }
 
-PluginHeader::PluginHeader (juce::Image logoImage)
+PluginHeader::PluginHeader (juce::Image logoImage, MillisecondClock clockToUse)
     : logo (std::move (logoImage)),
       titleText (ProductInfo::productName),
       // The address and the version come from the build settings, so nothing here spells them.
       versionText (ProductInfo::versionText),
       linkUrl (ProductInfo::vendorSite),
       titleFont (CustomLookAndFeel::makeMonoFont (32.0f, true)),
-      smallFont (CustomLookAndFeel::makeMonoFont (10.0f, false))
+      smallFont (CustomLookAndFeel::makeMonoFont (10.0f, false)),
+      clock (std::move (clockToUse))
 {
     linkText = linkUrl.getDomain();
     linkTooltip = "Open " + linkText + ".";
@@ -68,7 +70,7 @@ void PluginHeader::setUpdateAvailable (bool available)
     if (available)
     {
         if (isShowing() && isEnabled())
-            startTimer (blinkPeriodMs);
+            startPhase();
         else
             stopTimer();
     }
@@ -390,7 +392,18 @@ void PluginHeader::timerCallback()
 {
     if (updateAvailable && isShowing() && isEnabled())
     {
+        // Each phase is measured on the clock: the framework's timer thread counts a new timer
+        // down from its own last wake-up, so a tick can come up to 100 ms early. Wait out the
+        // rest of the phase.
+        const double waitedMs = millisecondsOn (clock) - phaseStartedMs;
+        if (waitedMs < (double) blinkPeriodMs)
+        {
+            startTimer (juce::jmax (1, (int) std::ceil ((double) blinkPeriodMs - waitedMs)));
+            return;
+        }
+
         updateDotVisible = ! updateDotVisible;
+        startPhase();
         repaint();
     }
     else if (! isShowing())
@@ -403,10 +416,16 @@ void PluginHeader::timerCallback()
     }
 }
 
+void PluginHeader::startPhase()
+{
+    phaseStartedMs = millisecondsOn (clock);
+    startTimer (blinkPeriodMs);
+}
+
 void PluginHeader::startBlinking()
 {
     if (! isTimerRunning())
-        startTimer (blinkPeriodMs);
+        startPhase();
 }
 
 void PluginHeader::stopBlinking()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/DebugRectProvider.h"
+#include "hub/MillisecondClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,11 +16,12 @@ class PluginHeader : public juce::Component,
                      private juce::Timer
 {
 public:
-    /** The header with the embedded logo. */
-    PluginHeader();
+    /** The header with the embedded logo. The clock decides when a blink's phase is over; when
+        empty it is the system's. A test gives its own and lets time pass by calling timerCallback. */
+    explicit PluginHeader (MillisecondClock clock = {});
 
     /** The header with another mark; an invalid image means no logo and no menu button. */
-    explicit PluginHeader (juce::Image logoImage);
+    explicit PluginHeader (juce::Image logoImage, MillisecondClock clock = {});
 
     /** Called when the logo is clicked. */
     std::function<void()> onMenuClicked;
@@ -49,6 +51,13 @@ public:
 
     void collectDebugRects (juce::Array<juce::Rectangle<int>>& rects) const override;
 
+    /** The blink's tick, from the framework's timer while the dot blinks. */
+    void timerCallback() override;
+    using juce::Timer::isTimerRunning;
+
+    /** How long the dot stays lit, and dark, while it blinks. */
+    static constexpr int blinkPeriodMs = 500;
+
 private:
     /** Where the pointer is and what it holds down. */
     struct PointerState
@@ -76,7 +85,8 @@ private:
     void clearPointerState();
     void startBlinking();
     void stopBlinking();
-    void timerCallback() override;
+    /** Starts a phase of the blink: now on the clock, the next tick a whole period away. */
+    void startPhase();
 
     bool hasLogo() const noexcept { return logoIsEmbedded || logo.isValid(); }
     void paintLogo (juce::Graphics&, bool enabled);
@@ -93,6 +103,8 @@ private:
     PointerState pointer;
     bool updateAvailable = false;
     bool updateDotVisible = false;
+    MillisecondClock clock;
+    double phaseStartedMs = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHeader)
 };

@@ -48,9 +48,10 @@ void runNetworkTask (std::function<void()> task, std::shared_ptr<std::atomic<boo
     getNetworkPool().addJob (new LambdaThreadPoolJob (std::move (task), std::move (editorGone)), true);
 }
 
-juce::String readStreamWithTimeout (juce::InputStream& stream, const std::atomic<bool>& cancelled, int timeoutMs)
+juce::String readStreamWithTimeout (juce::InputStream& stream, const std::atomic<bool>& cancelled, int timeoutMs,
+                                    const MillisecondClock& clock)
 {
-    const auto start = juce::Time::getMillisecondCounter();
+    const auto start = millisecondsOn (clock);
     juce::MemoryBlock data;
     char buffer[4096];
 
@@ -59,8 +60,7 @@ juce::String readStreamWithTimeout (juce::InputStream& stream, const std::atomic
         if (cancelled.load())
             break;
 
-        // Unsigned subtraction stays right when the counter wraps after 49 days.
-        if ((juce::int64) (juce::uint32) (juce::Time::getMillisecondCounter() - start) >= (juce::int64) timeoutMs)
+        if (millisecondsOn (clock) - start >= (double) timeoutMs)
             break;
 
         const auto got = stream.read (buffer, (int) sizeof (buffer));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MillisecondClock.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -29,10 +31,12 @@ private:
     result back with juce::MessageManager::callAsync. An empty closure queues nothing. */
 void runNetworkTask (std::function<void()> task, std::shared_ptr<std::atomic<bool>> editorGone);
 
-/** Reads a stream in 4096-byte steps until it ends, the flag is set, timeoutMs have passed or
-    1 MiB has been read, and returns what it got as text. The checks come before each read, so
-    one blocking read can run past the budget. Nothing is reported as an error. */
-juce::String readStreamWithTimeout (juce::InputStream& stream, const std::atomic<bool>& cancelled, int timeoutMs);
+/** Reads a stream in 4096-byte steps until it ends, the flag is set, timeoutMs have passed on the
+    clock (the system's when empty) or 1 MiB has been read, and returns what it got as text. The
+    checks come before each read, so one blocking read can run past the budget. Nothing is
+    reported as an error. */
+juce::String readStreamWithTimeout (juce::InputStream& stream, const std::atomic<bool>& cancelled, int timeoutMs,
+                                    const MillisecondClock& clock = {});
 
 /** The most a network read keeps: a manifest is a few hundred bytes. */
 constexpr size_t networkReadCapBytes = 1024 * 1024;

@@ -60,9 +60,9 @@ UpdateChecker::~UpdateChecker()
     editorGone->store (true);
 }
 
-juce::int64 UpdateChecker::currentTimeMs() const
+double UpdateChecker::currentTimeMs() const
 {
-    return config.now != nullptr ? config.now() : juce::Time::currentTimeMillis();
+    return millisecondsOn (config.clock);
 }
 
 void UpdateChecker::checkNow()
@@ -102,7 +102,7 @@ void UpdateChecker::checkForPluginUpdateAvailability()
         return;
     }
 
-    const Request request { config.manifestUrl, config.site, ownVersion, config.connectTimeoutMs, config.readBudgetMs, config.route };
+    const Request request { config.manifestUrl, config.site, ownVersion, config.connectTimeoutMs, config.readBudgetMs, config.route, config.clock };
     const auto cancelled = editorGone;
 
     runNetworkTask ([request, safeThis, cancelled] { deliver (safeThis, fetch (request, *cancelled)); }, editorGone);
@@ -130,7 +130,7 @@ UpdateChecker::Result UpdateChecker::fetch (const Request& request, const std::a
         return result;
 
     SmallStepStream steps (*stream);
-    const auto body = readStreamWithTimeout (steps, cancelled, request.readBudgetMs);
+    const auto body = readStreamWithTimeout (steps, cancelled, request.readBudgetMs, request.clock);
     stream.reset();
 
     if (cancelled.load())
@@ -207,7 +207,7 @@ void UpdateChecker::applyResult (const Result& result)
         updateCheckDone = false;
         const auto delaySeconds = retryDelaySeconds (updateCheckFailures);
         updateCheckFailures = juce::jmin (updateCheckFailures, maxFailureCount - 1) + 1;
-        nextUpdateCheckMs = currentTimeMs() + (juce::int64) delaySeconds * 1000;
+        nextUpdateCheckMs = currentTimeMs() + delaySeconds * 1000.0;
     }
 
     if (onStateChanged != nullptr)

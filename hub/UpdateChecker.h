@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MillisecondClock.h"
 #include "PluginUpdateInfo.h"
 
 #include <atomic>
@@ -30,7 +31,9 @@ public:
         juce::String versionText; // our own version, as the header shows it
         int connectTimeoutMs = 5000;
         int readBudgetMs = 5000;
-        std::function<juce::int64()> now; // milliseconds since 1970; the system clock when empty
+        /** Decides when a retry is due and when the read budget is spent (read on the network
+            thread too); the system's when empty. */
+        MillisecondClock clock;
 
         /** Where a request for an address is actually sent; when empty, to the address itself.
             Lets a test serve the vendor's host names from its own loopback servers while the
@@ -41,7 +44,7 @@ public:
             through the message loop (a gallery shows a known release this way). */
         std::function<Result()> answer;
 
-        /** The vendor's manifest, our version and the system clock, from the build settings. */
+        /** The vendor's manifest and our version, from the build settings, on the system's clock. */
         static Config fromBuildSettings();
     };
 
@@ -67,7 +70,8 @@ public:
     bool isDone() const noexcept { return updateCheckDone; }
     bool isUpdateAvailable() const noexcept { return updateAvailable; }
     int getFailureCount() const noexcept { return updateCheckFailures; }
-    juce::int64 getNextCheckMs() const noexcept { return nextUpdateCheckMs; }
+    /** When the next attempt is due, on the config's clock. */
+    double getNextCheckMs() const noexcept { return nextUpdateCheckMs; }
     const juce::String& getDownloadUrl() const { return updateDownloadUrl; }
 
     /** Whether the owner is on screen; when empty the owner counts as showing. */
@@ -89,6 +93,7 @@ private:
         int connectTimeoutMs;
         int readBudgetMs;
         std::function<juce::String (const juce::String&)> route;
+        MillisecondClock clock;
     };
 
     /** Hands a result to the checker on the message thread, if it still exists then. */
@@ -96,7 +101,7 @@ private:
     static Result fetch (const Request& request, const std::atomic<bool>& cancelled);
     static std::unique_ptr<juce::InputStream> openManifest (const Request& request, const std::atomic<bool>& cancelled, int& status);
     void applyResult (const Result& result);
-    juce::int64 currentTimeMs() const;
+    double currentTimeMs() const;
 
     Config config;
     std::shared_ptr<std::atomic<bool>> editorGone;
@@ -105,7 +110,7 @@ private:
     bool updateCheckDone = false;
     bool updateAvailable = false;
     int updateCheckFailures = 0;
-    juce::int64 nextUpdateCheckMs = 0;
+    double nextUpdateCheckMs = 0.0;
     juce::String updateDownloadUrl;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateChecker)

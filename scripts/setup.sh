@@ -24,6 +24,7 @@ PACKAGES=(
     # an LV2 host outside JUCE for the bundle tests: jalv, with a JACK server of its own
     jalv jackd2
     sox time openssl
+    stress # load for the repeated runs of the window, JACK, jalv and network tests
     # the renderer's loudness report (ITU-R BS.1770 meter)
     libebur128-dev
     # the Debian package (dpkg-shlibdeps, and file, which CPack needs for it) and the checks of

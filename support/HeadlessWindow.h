@@ -6,6 +6,8 @@
 // and routes move, down, drag and up to every listener on the way. The message loop runs on
 // the test's own thread.
 
+#include "PollUntil.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -16,15 +18,7 @@ namespace HeadlessTest
     /** Runs the message loop until the condition holds or the time is up; true if it held. */
     inline bool runMessageLoopUntil (const std::function<bool()>& condition, int maxMilliseconds)
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() >= end)
-                return false;
-            // A time of 0 dispatches at most one waiting message, or sleeps a millisecond.
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-        }
-        return true;
+        return TestSupport::pollUntil (condition, maxMilliseconds, TestSupport::dispatchMessages);
     }
 
     /** Runs the message loop until everything queued before the call has been dispatched, and

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace TestSupport
 {
@@ -16,8 +17,10 @@ namespace TestSupport
             folder.deleteRecursively();
         }
 
+        // The process's id in the name: two test processes started at once would otherwise both
+        // find the same free name before either has made it.
         juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("vexo-test", "", false) };
+                                .getNonexistentChildFile ("vexo-test-" + juce::String ((int) getpid()), "", false) };
     };
 
     /** The names of the files in a folder (and of its folders, if asked), sorted, hidden ones such

@@ -239,7 +239,7 @@ TEST (EditorLayout, AtTwiceTheSizeEdgesLandOnWholeDevicePixels)
 {
     Harness h;
     EditorTest::hostSet (h.processor, VexoParameters::amount, 0.63f);
-    h.loop (20);
+    h.dispatchPending();
 
     const auto x1 = h.render();
     const auto x2 = renderAtScale (*h.editor, 2.0f);

@@ -185,7 +185,7 @@ TEST (EditorLifecycleConcurrent, OpensAndClosesWhileAudioAndAutomationRun)
 
         background.stop();
 
-        EXPECT_TRUE (HeadlessTest::runMessageLoopUntil ([&] { return showsParameters (*editor, processor); }, 2000));
+        EXPECT_TRUE (HeadlessTest::runMessageLoopUntil ([&] { return showsParameters (*editor, processor); }, 10000));
     }
 
     EXPECT_GT (blocks.load(), 0);

@@ -13,7 +13,7 @@ namespace
     bool hoverHelpShows (Harness& h, int waitMs = 450)
     {
         h.window->moveOutside();
-        h.loop (5);
+        h.dispatchPending();
         const auto init = Harness::centreOf (h.initButton());
         h.window->move (init);
         h.window->move (init.translated (1.0f, 0.0f));
@@ -68,14 +68,14 @@ TEST (EditorSettings, TheSettingsFileDecidesWhetherHoverHelpStartsOn)
     {
         SCOPED_TRACE (c.name);
         auto h = withSettings (c.file, c.asFolder);
-        EXPECT_EQ (hoverHelpShows (h, c.on ? 1000 : 450), c.on);
+        EXPECT_EQ (hoverHelpShows (h, c.on ? 10000 : 450), c.on);
     }
 }
 
 TEST (EditorSettings, TheSwitchOnTheSettingsPageActsAtOnceAndWritesTheFile)
 {
     Harness h;
-    ASSERT_TRUE (hoverHelpShows (h, 1000));
+    ASSERT_TRUE (hoverHelpShows (h, 10000));
     const auto file = h.home.settingsFile();
     EXPECT_FALSE (file.exists());
 
@@ -88,7 +88,7 @@ TEST (EditorSettings, TheSwitchOnTheSettingsPageActsAtOnceAndWritesTheFile)
     // Hover help showing, then the hub opened from the logo: the panel goes with it.
     const auto init = Harness::centreOf (h.initButton());
     h.window->move (init);
-    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return h.hoverPanel().isVisible(); }, 1000));
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return h.hoverPanel().isVisible(); }, 10000));
     h.click (Harness::at (h.header(), { 18, 18 }));
     ASSERT_TRUE (h.hub().isVisible());
     EXPECT_FALSE (h.hoverPanel().isVisible());
@@ -105,7 +105,7 @@ TEST (EditorSettings, TheSwitchOnTheSettingsPageActsAtOnceAndWritesTheFile)
     clickSegment (0);
     EXPECT_EQ (file.loadFileAsString(), R"({"tooltips": true})");
     EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (hoverHelpShows (h, 1000));
+    EXPECT_TRUE (hoverHelpShows (h, 10000));
 
     // A new editor reads what the switch wrote.
     h.editor->showPluginHub (PluginHub::settingsPage);

@@ -108,7 +108,7 @@ TEST (EditorShortcuts, AfterTheHubClosesTheKeysWorkAgain)
             EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
         EXPECT_FALSE (h.hub().isVisible());
         EXPECT_EQ ((int) h.value (P::field), 2);
-        h.loop (5);
+        h.dispatchPending();
 
         EXPECT_TRUE (h.ctrl ('z'));
         EXPECT_EQ ((int) h.value (P::field), 0);
@@ -220,7 +220,7 @@ TEST (EditorShortcuts, TabStaysInsideTheOpenHub)
         h.key (juce::KeyPress::tabKey);
     ASSERT_TRUE (done.hasKeyboardFocus (false));
     EXPECT_TRUE (h.key (juce::KeyPress::returnKey));
-    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.hub().isVisible(); }, 1000));
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.hub().isVisible(); }, 10000));
     EXPECT_EQ ((int) h.value (P::field), 2);
     EXPECT_TRUE (h.undoButton().isEnabled());
 }

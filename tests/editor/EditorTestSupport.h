@@ -170,8 +170,6 @@ namespace EditorTest
             return key (keyCode, juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier));
         }
 
-        void loop (int ms = 20) { HeadlessTest::runMessageLoop (ms); }
-
         juce::Image render() { return HeadlessTest::render (*editor); }
 
         float value (const char* id) { return plain (processor, id); }

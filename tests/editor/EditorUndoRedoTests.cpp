@@ -82,7 +82,7 @@ TEST (EditorHistory, ADragOutAndBackInOneGoRecordsNothing)
 {
     Harness h;
     hostSet (h.processor, P::amount, 0.2f);
-    h.loop (10);
+    h.dispatchPending();
 
     const auto start = Harness::centreOf (h.amountSlider());
     h.window->press (start);
@@ -121,7 +121,7 @@ TEST (EditorHistory, UndoAfterHostAutomationTakesTheAmountBackToo)
     h.clickFieldCell (2);
     hostSet (h.processor, P::amount, 0.7f);
     hostSet (h.processor, P::range, 2.0f);
-    h.loop (10);
+    h.dispatchPending();
     expectButtons (h, true, false);
 
     h.clickOn (h.undoButton());
@@ -139,11 +139,11 @@ TEST (EditorHistory, UndoOfAPresetStepBringsBackThePresetWithWhatWasSetBeforeIt)
     h.clickRangeCell (1);
     h.dragKnob (30.0f);
     const auto amount = h.value (P::amount);
-    h.loop (10);
+    h.dispatchPending();
     EXPECT_TRUE (h.presetSelector().isEdited());
 
     h.clickNext(); // Signature -> Clear: Soft, Full, Full
-    h.loop (10);
+    h.dispatchPending();
     expectShown (h, { amount, 1, 1, 0, 0 });
     EXPECT_EQ (h.presetSelector().getDisplayText(), "Clear");
 
@@ -180,7 +180,7 @@ TEST (EditorHistory, PresetStepsWrapAroundAndEachIsOneEntry)
         Harness h ([&c] (Harness& before) { setAll (before.processor, c.before); });
 
         c.next ? h.clickNext() : h.clickPrevious();
-        h.loop (10);
+        h.dispatchPending();
         expectShown (h, c.after);
         EXPECT_EQ (h.presetSelector().getDisplayText(), c.shown);
         expectButtons (h, true, false);
@@ -225,7 +225,7 @@ TEST (EditorHistory, HostAutomationOfFieldReachesTheSelectorOnTheNextLoopTurn)
     {
         SCOPED_TRACE (otherThread ? "from another thread" : "from the message thread");
         Harness h;
-        h.loop (10);
+        h.dispatchPending();
 
         auto automate = [&h] { hostSet (h.processor, P::field, 2.0f); };
         if (otherThread)
@@ -245,7 +245,7 @@ TEST (EditorHistory, HostAutomationOfFieldReachesTheSelectorOnTheNextLoopTurn)
 TEST (EditorHistory, ABurstOfAHundredHostChangesIsOneRefresh)
 {
     Harness h;
-    h.loop (10);
+    h.dispatchPending();
     Harness::dispatchPending();
 
     std::thread ([&h] {
@@ -288,7 +288,7 @@ TEST (EditorHistory, TheHostSettingThePresetChangesOnlyNameAndDescription)
         SCOPED_TRACE (c.name);
         Harness h ([&c] (Harness& before) { setAll (before.processor, c.before); });
         hostSet (h.processor, P::preset, (float) c.preset);
-        h.loop (10);
+        h.dispatchPending();
 
         auto after = c.before;
         after.preset = c.preset;
@@ -343,8 +343,8 @@ TEST (EditorHistory, AStateRestoredWhileOpenIsShownAndEmptiesTheHistory)
             restore();
 
         // A restore that changed nothing is noticed by the editor's timer.
-        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.undoButton().isEnabled(); }, 3000));
-        h.loop (10);
+        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.undoButton().isEnabled(); }, 10000));
+        h.dispatchPending();
         expectShown (h, c.restored);
         expectButtons (h, false, false);
 

@@ -4,6 +4,7 @@
 
 #include "support/HeadlessWindow.h"
 #include "tests/support/LookTestImages.h"
+#include "tests/support/TestClock.h"
 #include "editor/HoverHelpController.h"
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
@@ -29,26 +30,6 @@ namespace
         {
             setTooltip (e.x < getWidth() / 2 ? "Hard: the stronger member of each pair"
                                              : "Soft: the gentler member of each pair");
-        }
-    };
-
-    /** The controllers' clock: time moves only when a test says so. */
-    struct TestClock
-    {
-        double ms = 1000.0;
-
-        HoverHelpController::Clock reader()
-        {
-            return [this] { return ms; };
-        }
-
-        /** Lets time pass, then lets each controller's timer fire if it is waiting. */
-        void pass (double milliseconds, std::initializer_list<HoverHelpController*> controllers)
-        {
-            ms += milliseconds;
-            for (auto* c : controllers)
-                if (c->isTimerRunning())
-                    c->timerCallback();
         }
     };
 
@@ -97,7 +78,7 @@ namespace
         }
 
         /** Lets time pass on the controllers' clock. */
-        void wait (double ms) { clock.pass (ms, { &controller }); }
+        void wait (double ms) { clock.pass (ms, controller); }
 
         /** Moves the pointer there and rests for the whole delay; true if the help shows. */
         bool restOn (juce::Point<int> local)
@@ -138,7 +119,7 @@ TEST (HoverHelpInAHost, OnlyTheEditorsOwnComponentsCount)
     TestClock clock;
     HoverHelpController controller (panel, editor, clock.reader());
     controller.attach();
-    const auto wait = [&] (double ms) { clock.pass (ms, { &controller }); };
+    const auto wait = [&] (double ms) { clock.pass (ms, controller); };
 
     // The editor's bare background has no help, and the host's is not the editor's to show.
     host.move ({ 300, 250 });
@@ -331,7 +312,7 @@ TEST_F (HoverHelp, DestroyingAControllerHidesItsPanelAndStopsListening)
         other.attach();
         other.attach(); // once is enough: a second call adds nothing
         editor.move (onKnob.toFloat());
-        clock.pass (HoverHelpController::restDelayMs, { &controller, &other });
+        clock.pass (HoverHelpController::restDelayMs, controller, other);
         ASSERT_TRUE (panel.isVisible());
         ASSERT_TRUE (second.isVisible());
         EXPECT_TRUE (other.isAttached());

@@ -1,6 +1,6 @@
 // The header bar: its layout from the texts' ink, the three hot zones under real mouse events,
-// the link through a stand-in browser, the blinking update dot with the message loop running,
-// and the embedded logo.
+// the link through a stand-in browser, the blinking update dot (its phases on a clock the tests
+// hold, and once on the framework's timer), and the embedded logo.
 
 #include "support/HeadlessWindow.h"
 #include "editor/PluginHeader.h"
@@ -12,6 +12,7 @@
 
 #include "ProductInfo.h"
 #include "tests/support/RecordingBrowser.h"
+#include "tests/support/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,8 @@ namespace
         ~HeaderTest() override { header.setLookAndFeel (nullptr); }
 
         CustomLookAndFeel lookAndFeel;
-        PluginHeader header;
+        TestClock clock;
+        PluginHeader header { clock.reader() };
         int menuClicks = 0, updateClicks = 0;
     };
 }
@@ -372,9 +374,7 @@ TEST_F (HeaderTest, MenuAndLinkFireOnPressAndReleaseInTheirOwnZone)
         expectedLinks += c.links;
     }
 
-    // The browser starts in the background; give a wrongly opened address time to show up too.
-    juce::Thread::sleep (300);
-    const auto opened = browser.opened (5000, expectedLinks);
+    const auto opened = browser.opened();
     ASSERT_EQ (opened.size(), expectedLinks);
     EXPECT_EQ (opened[0], juce::String (ProductInfo::vendorSite));
 }
@@ -447,31 +447,12 @@ TEST_F (HeaderTest, PointerLeavingOrDisablingClearsHoverAndTooltip)
 //==============================================================================
 struct BlinkTest : HeaderTest
 {
-    /** Runs the message loop for `ms`, sampling the dot; returns the times (in ms from the start)
-        at which it changed. */
-    std::vector<double> watchDot (int ms)
-    {
-        std::vector<double> changes;
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        bool lit = dotLit (header);
-        while (juce::Time::getMillisecondCounterHiRes() - start < ms)
-        {
-            HeadlessTest::runMessageLoop (20);
-            const bool now = dotLit (header);
-            if (now != lit)
-                changes.push_back (juce::Time::getMillisecondCounterHiRes() - start);
-            lit = now;
-        }
-        return changes;
-    }
+    /** Lets time pass on the header's clock, and the framework's timer tick if it is waiting. */
+    void pass (double ms) { clock.pass (ms, header); }
 
-    /** Runs the message loop until the dot is lit or dark as wanted; false after two seconds. */
-    bool waitForDot (bool lit)
-    {
-        return HeadlessTest::runMessageLoopUntil ([this, lit] { return dotLit (header) == lit; }, 2000);
-    }
+    static constexpr double period = PluginHeader::blinkPeriodMs;
 
-    // The header in a window of its own, so that it is showing and blinks with the message loop.
+    // The header in a window of its own, so that it is showing.
     HeadlessTest::HeadlessWindow window { header };
 };
 
@@ -481,18 +462,26 @@ TEST_F (BlinkTest, DotBlinksHalfASecondOnAndOff)
     header.setUpdateAvailable (true);
     expectColourNear (dotPixel (header), juce::Colour (0xFFD32F2F), 3);
 
-    // The framework's timer thread counts a new timer down from its own last wake-up, so the
-    // first phase can end up to 100 ms early; on a busy machine any phase may end late, so only
-    // the lower bound of each is strict.
-    const auto changes = watchDot (2700);
-    ASSERT_GE (changes.size(), 2u);
-    EXPECT_GE (changes[0], 400.0);
-    for (size_t i = 1; i < changes.size(); ++i)
-        EXPECT_GE (changes[i] - changes[i - 1], 400.0);
+    // A tick that comes early waits out the rest of its phase.
+    for (const bool lit : { false, true, false, true })
+    {
+        pass (period - 1);
+        EXPECT_NE (dotLit (header), lit) << "the phase ended early";
+        pass (1);
+        EXPECT_EQ (dotLit (header), lit);
+    }
+
+    // A tick that comes late ends its phase then, and the next phase is whole.
+    pass (period + 300);
+    EXPECT_FALSE (dotLit (header));
+    pass (period - 1);
+    EXPECT_FALSE (dotLit (header));
+    pass (1);
+    EXPECT_TRUE (dotLit (header));
 
     header.setUpdateAvailable (false);
     EXPECT_FALSE (dotLit (header));
-    EXPECT_TRUE (watchDot (700).empty());
+    EXPECT_FALSE (header.isTimerRunning());
 }
 
 TEST_F (BlinkTest, DisablingFreezesThePhaseAndDimsTheDot)
@@ -501,7 +490,7 @@ TEST_F (BlinkTest, DisablingFreezesThePhaseAndDimsTheDot)
     for (const bool wantLit : { true, false })
     {
         SCOPED_TRACE (wantLit ? "lit" : "dark");
-        ASSERT_TRUE (waitForDot (wantLit));
+        ASSERT_EQ (dotLit (header), wantLit);
 
         // The debug overlay shows the dot's hit area only while the dot is drawn.
         EXPECT_EQ (debugRects (header).size(), wantLit ? 4 : 3);
@@ -512,40 +501,53 @@ TEST_F (BlinkTest, DisablingFreezesThePhaseAndDimsTheDot)
             expectColourNear (pixel, juce::Colour (0x59D32F2F), 4);
         else
             EXPECT_EQ (pixel.getAlpha(), 0);
-        EXPECT_TRUE (watchDot (1200).empty());
+        EXPECT_FALSE (header.isTimerRunning());
+        pass (4 * period);
+        EXPECT_EQ (dotPixel (header), pixel);
 
+        // Enabled again, the frozen phase is taken up whole.
         header.setEnabled (true);
-        EXPECT_FALSE (watchDot (1200).empty());
+        pass (period - 1);
+        EXPECT_EQ (dotLit (header), wantLit);
+        pass (1);
+        EXPECT_NE (dotLit (header), wantLit);
     }
 }
 
 TEST_F (BlinkTest, HidingStopsTheBlinkingAndShowingResumesIt)
 {
     header.setUpdateAvailable (true);
-    ASSERT_TRUE (waitForDot (false));
+    pass (period);
+    ASSERT_FALSE (dotLit (header));
 
     header.setVisible (false);
     EXPECT_TRUE (dotLit (header)); // held lit while it cannot blink
-    EXPECT_TRUE (watchDot (1200).empty());
+    EXPECT_FALSE (header.isTimerRunning());
+    pass (4 * period);
+    EXPECT_TRUE (dotLit (header));
 
     header.setVisible (true);
-    EXPECT_FALSE (watchDot (1200).empty());
+    pass (period);
+    EXPECT_FALSE (dotLit (header));
 }
 
 TEST_F (BlinkTest, AWindowThatComesBackUnannouncedStillShowsTheDot)
 {
     header.setUpdateAvailable (true);
-    ASSERT_TRUE (waitForDot (false));
+    pass (period);
+    ASSERT_FALSE (dotLit (header));
 
     // Minimising tells the header nothing; its next tick finds it hidden and stops.
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
     peer->setMinimised (true);
-    HeadlessTest::runMessageLoop (700);
+    pass (period);
+    EXPECT_FALSE (header.isTimerRunning());
     peer->setMinimised (false);
 
     EXPECT_TRUE (dotLit (header));
-    EXPECT_TRUE (watchDot (1200).empty());
+    pass (4 * period);
+    EXPECT_TRUE (dotLit (header));
 }
 
 TEST_F (BlinkTest, UpdateFoundWhileHiddenWaitsForTheHeaderToShow)
@@ -553,8 +555,31 @@ TEST_F (BlinkTest, UpdateFoundWhileHiddenWaitsForTheHeaderToShow)
     header.setVisible (false);
     header.setUpdateAvailable (true);
     EXPECT_TRUE (dotLit (header));
-    EXPECT_TRUE (watchDot (1200).empty());
+    EXPECT_FALSE (header.isTimerRunning());
+    pass (4 * period);
+    EXPECT_TRUE (dotLit (header));
 
     header.setVisible (true);
-    EXPECT_FALSE (watchDot (1200).empty());
+    pass (period);
+    EXPECT_FALSE (dotLit (header));
+}
+
+TEST (PluginHeaderBlink, TheFrameworksTimerBlinksTheDotOnTheSystemsClock)
+{
+    CustomLookAndFeel lookAndFeel;
+    PluginHeader header;
+    header.setLookAndFeel (&lookAndFeel);
+    header.setBounds (0, 0, 480, 60);
+
+    {
+        HeadlessTest::HeadlessWindow window { header };
+        header.setUpdateAvailable (true);
+        ASSERT_TRUE (dotLit (header));
+
+        // Off, then on again, with only the message loop running (the time-outs only end a hang).
+        EXPECT_TRUE (HeadlessTest::runMessageLoopUntil ([&] { return ! dotLit (header); }, 10000));
+        EXPECT_TRUE (HeadlessTest::runMessageLoopUntil ([&] { return dotLit (header); }, 10000));
+    }
+
+    header.setLookAndFeel (nullptr);
 }

@@ -450,7 +450,7 @@ namespace
             auto* editor = editors().at (0);
             typeInto (*editor, "Ann");
             EXPECT_TRUE (editor->keyPressed (key));
-            HeadlessTest::runMessageLoopUntil ([this] { return ! results.empty(); }, 1000);
+            HeadlessTest::runMessageLoopUntil ([this] { return ! results.empty(); }, 10000);
 
             ASSERT_EQ (results.size(), 1u);
             EXPECT_EQ (results[0].id, key == returnKey ? 1 : 0);
@@ -472,7 +472,7 @@ namespace
         auto* editor = editors().at (0);
         editor->keyPressed (returnKey);
         editor->keyPressed (escapeKey);
-        HeadlessTest::runMessageLoop (100);
+        HeadlessTest::dispatchQueued();
         EXPECT_TRUE (results.empty());
         EXPECT_TRUE (modal.isVisible());
 

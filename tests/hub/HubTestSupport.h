@@ -19,7 +19,8 @@ namespace HubTestSupport
     inline bool waitForIdleNetworkPool (int timeoutMs = 15000)
     {
         const auto idle = runMessageLoopUntil ([] { return getNetworkPool().getNumJobs() == 0; }, timeoutMs);
-        runMessageLoop (20);
+        // A finished job has posted its result: it is in the queue now.
+        HeadlessTest::dispatchQueued();
         return idle;
     }
 }

@@ -82,7 +82,6 @@ namespace
             config.versionText = "1.0.60 Beta";
             config.connectTimeoutMs = 1000;
             config.readBudgetMs = 1000;
-            config.now = [] { return (juce::int64) 1800000000000; };
             config.route = [this] (const juce::String& address) { return route (address); };
 
             UpdateChecker checker (config);

@@ -2,18 +2,21 @@
 // capped, time-limited stream read.
 
 #include "HubTestSupport.h"
+#include "support/PollUntil.h"
+#include "tests/support/TestClock.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace
 {
-    /** Delivers a few bytes per read, slowly, and never ends. */
+    /** Delivers ten bytes per read and never ends; each read takes readMs on the reader's clock. */
     class SlowEndlessStream : public juce::InputStream
     {
     public:
-        explicit SlowEndlessStream (int msPerRead) : delayMs (msPerRead) {}
+        SlowEndlessStream (TestClock& clockToMove, double msPerRead) : clock (clockToMove), readMs (msPerRead) {}
 
         juce::int64 getTotalLength() override { return -1; }
         bool isExhausted() override { return false; }
@@ -22,7 +25,7 @@ namespace
 
         int read (void* buffer, int bytes) override
         {
-            juce::Thread::sleep (delayMs);
+            clock.advance (readMs);
             const auto n = juce::jmin (bytes, 10);
             memset (buffer, 'a', (size_t) n);
             position += n;
@@ -33,27 +36,41 @@ namespace
         int reads = 0;
 
     private:
-        int delayMs;
+        TestClock& clock;
+        double readMs;
         juce::int64 position = 0;
     };
 
     /** Jobs that block until the test releases them, in the order they started. */
     struct Gate
     {
-        std::atomic<int> released { 0 };
+        std::mutex lock;
+        std::condition_variable changed;
+        int released = 0;
         std::atomic<int> started { 0 };
         std::atomic<int> finished { 0 };
 
-        void open() { released = 1000; }
+        /** Lets the first `count` jobs (in the order they started) finish. */
+        void release (int count)
+        {
+            {
+                const std::lock_guard<std::mutex> hold (lock);
+                released = count;
+            }
+            changed.notify_all();
+        }
+
+        void open() { release (1000); }
 
         std::function<void()> job()
         {
             return [this] {
                 const int order = started++;
-
-                for (int i = 0; i < 1000 && order >= released.load(); ++i)
-                    juce::Thread::sleep (5);
-
+                {
+                    // The time-out only ends a job that the test never released.
+                    std::unique_lock<std::mutex> hold (lock);
+                    changed.wait_for (hold, std::chrono::seconds (30), [&] { return order < released; });
+                }
                 ++finished;
             };
         }
@@ -61,13 +78,10 @@ namespace
 
     std::shared_ptr<std::atomic<bool>> liveFlag() { return std::make_shared<std::atomic<bool>> (false); }
 
-    bool waitFor (const std::function<bool()>& done, int timeoutMs)
-    {
-        for (int waited = 0; ! done() && waited < timeoutMs; waited += 5)
-            juce::Thread::sleep (5);
+    using TestSupport::pollUntil;
 
-        return done();
-    }
+    /** A clock that never moves, for reads whose budget must not decide anything. */
+    const TestClock still;
 }
 
 TEST (NetworkPool, IsOneProcessWidePoolOfTwoThreads)
@@ -83,7 +97,7 @@ TEST (NetworkPool, StreamReadStopsAtOneMebibyte)
     juce::MemoryInputStream stream (big.data(), big.size(), false);
     std::atomic<bool> cancelled { false };
 
-    const auto text = readStreamWithTimeout (stream, cancelled, 5000);
+    const auto text = readStreamWithTimeout (stream, cancelled, 5000, still.reader());
     EXPECT_EQ (text.length(), 1048576);
 }
 
@@ -93,25 +107,23 @@ TEST (NetworkPool, StreamReadReturnsWhatARunningStreamGaveWhenCancelled)
     juce::MemoryInputStream stream (body.data(), body.size(), false);
     std::atomic<bool> cancelled { true };
 
-    EXPECT_TRUE (readStreamWithTimeout (stream, cancelled, 5000).isEmpty());
+    EXPECT_TRUE (readStreamWithTimeout (stream, cancelled, 5000, still.reader()).isEmpty());
 
     cancelled = false;
-    EXPECT_EQ (readStreamWithTimeout (stream, cancelled, 5000), juce::String (body));
+    EXPECT_EQ (readStreamWithTimeout (stream, cancelled, 5000, still.reader()), juce::String (body));
 }
 
 TEST (NetworkPool, StreamReadGivesUpOnASlowEndlessStreamAfterItsBudget)
 {
-    SlowEndlessStream stream (20);
+    // 20 ms a read on the clock the read is given: the 300 ms budget is spent after 15 reads.
+    TestClock clock;
+    SlowEndlessStream stream (clock, 20.0);
     std::atomic<bool> cancelled { false };
 
-    const auto start = juce::Time::getMillisecondCounter();
-    const auto text = readStreamWithTimeout (stream, cancelled, 300);
-    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+    const auto text = readStreamWithTimeout (stream, cancelled, 300, clock.reader());
 
-    EXPECT_GE (elapsed, 300u);
-    EXPECT_LT (elapsed, 3000u);
-    EXPECT_EQ (text.length(), stream.reads * 10);
-    EXPECT_GT (stream.reads, 0);
+    EXPECT_EQ (stream.reads, 15);
+    EXPECT_EQ (text.length(), 150);
 }
 
 TEST (NetworkPool, StreamReadHonoursAByteOrderMark)
@@ -120,7 +132,7 @@ TEST (NetworkPool, StreamReadHonoursAByteOrderMark)
     juce::MemoryInputStream stream (utf16, sizeof (utf16), false);
     std::atomic<bool> cancelled { false };
 
-    EXPECT_EQ (readStreamWithTimeout (stream, cancelled, 1000), "ok");
+    EXPECT_EQ (readStreamWithTimeout (stream, cancelled, 1000, still.reader()), "ok");
 }
 
 TEST (NetworkPool, EmptyTaskQueuesNothing)
@@ -156,7 +168,7 @@ TEST (NetworkPool, QueuedJobOfAnEditorClosedMeanwhileNeverRuns)
     const auto live = liveFlag();
     runNetworkTask (gate.job(), live);
     runNetworkTask (gate.job(), live);
-    ASSERT_TRUE (waitFor ([&] { return gate.started == 2; }, 5000));
+    ASSERT_TRUE (pollUntil ([&] { return gate.started == 2; }, 10000));
 
     std::atomic<int> calls { 0 };
     auto gone = liveFlag();
@@ -178,17 +190,19 @@ TEST (NetworkPool, ThreeTasksAtOnceRunTwoAndQueueTheThird)
     for (int i = 0; i < 3; ++i)
         runNetworkTask (gate.job(), live);
 
-    ASSERT_TRUE (waitFor ([&] { return gate.started == 2; }, 5000));
-    juce::Thread::sleep (100);
+    // Both threads hold a job that cannot end yet: the third waits in the queue.
+    ASSERT_TRUE (pollUntil ([&] { return gate.started == 2; }, 10000));
+    EXPECT_EQ (getNetworkPool().getNumJobs(), 3);
+    EXPECT_EQ (getNetworkPool().getNamesOfAllJobs (true).size(), 2);
     EXPECT_EQ (gate.started.load(), 2);
     EXPECT_EQ (gate.finished.load(), 0);
 
     // One ends: the third starts while the other is still running.
-    gate.released = 1;
-    ASSERT_TRUE (waitFor ([&] { return gate.started == 3; }, 5000));
+    gate.release (1);
+    ASSERT_TRUE (pollUntil ([&] { return gate.started == 3; }, 10000));
     EXPECT_EQ (gate.finished.load(), 1);
 
     gate.open();
-    EXPECT_TRUE (waitFor ([&] { return gate.finished == 3; }, 10000));
+    EXPECT_TRUE (pollUntil ([&] { return gate.finished == 3; }, 10000));
     ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool());
 }

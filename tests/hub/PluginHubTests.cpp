@@ -10,6 +10,7 @@
 #include "gui/Theme.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/RecordingBrowser.h"
+#include "tests/support/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ namespace
     {
         h.editor->setVisible (false);
         h.editor->setVisible (true);
-        return HeadlessTest::runMessageLoopUntil ([&h] { return ! h.header().getUpdateDotHitBounds().isEmpty(); }, 5000);
+        return HeadlessTest::runMessageLoopUntil ([&h] { return ! h.header().getUpdateDotHitBounds().isEmpty(); }, 10000);
     }
 
     juce::StringArray tabs (Harness& h) { return h.hub().getConfig().tabs; }
@@ -163,7 +164,7 @@ TEST (PluginHub, AnUpdateFoundWhileAboutIsOpenAddsItsTabInPlace)
 
     // Left from another tab, the Update page opened nothing.
     EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (browser.opened (100).isEmpty());
+    EXPECT_TRUE (browser.opened().isEmpty());
 }
 
 TEST (PluginHub, OnlyDownloadOpensTheAddressAndEscapeDismisses)
@@ -215,11 +216,15 @@ TEST (PluginHub, OnlyDownloadOpensTheAddressAndEscapeDismisses)
                 EXPECT_TRUE (h.key (juce::KeyPress::returnKey));
                 break;
         }
-        // A button's own Return clicks it through the message loop.
-        HeadlessTest::runMessageLoopUntil ([&h] { return ! h.hub().isVisible(); }, 300);
+        // A button's own Return clicks it through the message loop: a page that stays open has
+        // dispatched everything the key queued.
+        if (c.closes)
+            EXPECT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.hub().isVisible(); }, 10000));
+        else
+            HeadlessTest::dispatchQueued();
 
         EXPECT_EQ (h.hub().isVisible(), ! c.closes);
-        EXPECT_EQ (browser.opened (c.opened.isEmpty() ? 300 : 3000), c.opened);
+        EXPECT_EQ (browser.opened(), c.opened);
     }
 }
 
@@ -253,7 +258,7 @@ TEST (PluginHub, EscapeOnSettingsOrAboutClosesAndDoesNothingElse)
         EXPECT_EQ (h.undoButton().isEnabled(), undoBefore);
         EXPECT_FALSE (h.redoButton().isEnabled());
         EXPECT_FALSE (h.home.settingsFile().exists());
-        EXPECT_TRUE (browser.opened (150).isEmpty());
+        EXPECT_TRUE (browser.opened().isEmpty());
 
         // Escape again, with the hub closed, is not the editor's.
         EXPECT_FALSE (h.key (juce::KeyPress::escapeKey));
@@ -271,7 +276,7 @@ TEST (PluginHub, OpeningTheHubHidesAndSuspendsHoverHelpUntilItCloses)
     auto panelShows = [&h] (int ms) { return HeadlessTest::runMessageLoopUntil ([&h] { return h.hoverPanel().isVisible(); }, ms); };
 
     restOn (h.initButton());
-    ASSERT_TRUE (panelShows (1000));
+    ASSERT_TRUE (panelShows (10000));
 
     clickLogo (h);
     ASSERT_TRUE (h.hub().isVisible());
@@ -287,7 +292,7 @@ TEST (PluginHub, OpeningTheHubHidesAndSuspendsHoverHelpUntilItCloses)
     EXPECT_FALSE (h.hub().isVisible());
     h.window->moveOutside();
     restOn (h.undoButton());
-    EXPECT_TRUE (panelShows (1000));
+    EXPECT_TRUE (panelShows (10000));
 }
 
 TEST (PluginHub, EveryPageIsTheSameCardWithItsButtonBottomRight)
@@ -370,7 +375,7 @@ TEST (PluginHub, EveryPageIsTheSameCardWithItsButtonBottomRight)
         h.editor->showPluginHub (PluginHub::aboutPage);
         EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
     }
-    EXPECT_TRUE (browser.opened (100).isEmpty());
+    EXPECT_TRUE (browser.opened().isEmpty());
 }
 
 TEST (PluginHub, AnEditorClosedWhileItsCheckIsUnderWayIsLeftAlone)
@@ -380,12 +385,11 @@ TEST (PluginHub, AnEditorClosedWhileItsCheckIsUnderWayIsLeftAlone)
         Harness h (checkAgainst (server, 300));
         h.editor->setVisible (false);
         h.editor->setVisible (true);
-        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() > 0; }, 2000));
+        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() > 0; }, 10000));
     }
 
     // The request ends on its own; its result finds no editor to report to.
-    EXPECT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
-    HeadlessTest::runMessageLoop (20);
+    EXPECT_TRUE (HubTestSupport::waitForIdleNetworkPool (10000));
 }
 
 TEST (PluginHub, TheEditorsTimerRetriesAFailedCheckAndTheDotLightsWithoutReopening)
@@ -398,27 +402,29 @@ TEST (PluginHub, TheEditorsTimerRetriesAFailedCheckAndTheDotLightsWithoutReopeni
         else
             connection.sendResponse (503, "down");
     });
-    auto clock = std::make_shared<juce::int64> (1800000000000);
+    TestClock clock;
     auto config = checkAgainst (server);
-    config.now = [clock] { return *clock; };
+    config.clock = clock.reader();
     Harness h (config);
 
     h.editor->setVisible (false);
     h.editor->setVisible (true);
-    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() == 1; }, 5000));
-    ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server] { return server.getRequestCount() == 1; }, 10000));
+    ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (10000));
     Harness::dispatchPending();
     EXPECT_TRUE (h.header().getUpdateDotHitBounds().isEmpty());
 
-    // Not due yet: the timer's ticks pass without a request.
-    *clock += 4999;
-    h.loop (2500);
+    // Not due yet: a tick of the editor's timer (seen as it reads the clock) starts no request.
+    clock.advance (4999);
+    const auto readsBefore = clock.reads();
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&] { return clock.reads() > readsBefore; }, 10000));
+    ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (10000));
     EXPECT_EQ (server.getRequestCount(), 1);
 
     // Due: the next tick of the editor's own timer asks again, and the dot lights.
     healthy = true;
-    *clock += 1;
-    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.header().getUpdateDotHitBounds().isEmpty(); }, 6000));
+    clock.advance (1);
+    ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.header().getUpdateDotHitBounds().isEmpty(); }, 10000));
     EXPECT_EQ (server.getRequestCount(), 2);
     h.editor->showPluginHub (PluginHub::defaultPage);
     EXPECT_EQ (page (h), updateText);
@@ -427,9 +433,9 @@ TEST (PluginHub, TheEditorsTimerRetriesAFailedCheckAndTheDotLightsWithoutReopeni
 TEST (PluginHub, AFailedCheckLeavesTheOpenPageAlone)
 {
     LoopbackServer server (LoopbackServer::respond (500, "down"));
-    auto clock = std::make_shared<juce::int64> (1800000000000);
+    TestClock clock;
     auto config = checkAgainst (server);
-    config.now = [clock] { return *clock; };
+    config.clock = clock.reader();
     Harness h (config);
 
     h.editor->showPluginHub (PluginHub::settingsPage);
@@ -447,10 +453,10 @@ TEST (PluginHub, AFailedCheckLeavesTheOpenPageAlone)
         }
         else
         {
-            *clock += 5000;
+            clock.advance (5000);
         }
-        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server, attempt] { return server.getRequestCount() == attempt; }, 5000));
-        ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (5000));
+        ASSERT_TRUE (HeadlessTest::runMessageLoopUntil ([&server, attempt] { return server.getRequestCount() == attempt; }, 10000));
+        ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (10000));
         Harness::dispatchPending();
 
         EXPECT_TRUE (h.hub().isVisible());

@@ -13,6 +13,15 @@
 
 namespace
 {
+    /** The bytes this process has read so far, as the kernel counts every read. */
+    juce::int64 bytesReadByThisProcess()
+    {
+        for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/io").loadFileAsString()))
+            if (line.startsWith ("rchar:"))
+                return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+        return -1;
+    }
+
     using TestSupport::TemporaryHome;
 
     bool writeBytes (const juce::File& file, const void* data, size_t size)
@@ -121,9 +130,10 @@ TEST (SettingsFile, HugeSparseFileIsNotReadWhole)
     ASSERT_TRUE (writeBytes (file, start, sizeof (start) - 1));
     ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), 300 * 1024 * 1024), 0);
 
-    const auto began = juce::Time::getMillisecondCounter();
+    // What was read is counted by the kernel, not timed: at most the cap, never 300 MB.
+    const auto readBefore = bytesReadByThisProcess();
     EXPECT_TRUE (SettingsFile::readHoverHelpEnabled (file));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - began, 2000u);
+    EXPECT_LE (bytesReadByThisProcess() - readBefore, (juce::int64) SettingsFile::maxReadBytes + 4096);
 
     // Just over the cap is already too big; just under is read.
     std::string body = R"({"tooltips": false, "pad": ")";

@@ -58,7 +58,7 @@ TEST (UpdateCheckSwitch, theOpenEditorAsksTheServiceOnlyWhenTheCheckIsBuiltIn)
             EXPECT_EQ (h.hub().getConfig().message, "Tooltips");
         }
     }
-    HeadlessTest::runMessageLoop (50);
+    HeadlessTest::dispatchQueued();
     EXPECT_TRUE (VEXO_UPDATE_CHECK || server.getRequestCount() == 0);
 }
 

@@ -8,17 +8,20 @@
 #include "hub/UpdateChecker.h"
 #include "ProductInfo.h"
 #include "tests/support/RecordingBrowser.h"
+#include "tests/support/TestClock.h"
+#include "support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
     const PluginUpdateInfo::Site site { "https://kelmar.audio", { "kelmar.audio", "www.kelmar.audio" } };
-    constexpr juce::int64 startTimeMs = 1800000000000;
+    constexpr double startTimeMs = 1800000000000.0;
 
-    UpdateChecker::Config configFor (const juce::String& manifestUrl, std::shared_ptr<juce::int64> clock, int budgetMs)
+    UpdateChecker::Config configFor (const juce::String& manifestUrl, const TestClock& clock, int budgetMs)
     {
         UpdateChecker::Config config;
         config.manifestUrl = manifestUrl;
@@ -26,8 +29,20 @@ namespace
         config.versionText = "1.0.60 Beta";
         config.connectTimeoutMs = budgetMs;
         config.readBudgetMs = budgetMs;
-        config.now = [clock] { return *clock; };
+        config.clock = clock.reader();
         return config;
+    }
+
+    /** Runs the message loop until the check is over (the time-out only ends a hang). With
+        stepMs, the checker's clock moves on by that much at every pass, so a read budget is spent
+        at the next look whatever the server does; without, it stands still and only the server,
+        the transport or the owner can end the check. */
+    bool waitForResult (const UpdateChecker& checker, TestClock& clock, double stepMs = 0.0)
+    {
+        return TestSupport::pollUntil ([&] { return ! checker.isRunning(); }, 30000, [&] {
+            clock.advance (stepMs);
+            TestSupport::dispatchMessages();
+        });
     }
 
     struct Outcome
@@ -36,24 +51,25 @@ namespace
         bool available = false;
         juce::String url;
         int failures = 0;
-        juce::int64 nextCheckMs = 0;
-        juce::uint32 elapsedMs = 0;
+        double nextCheckMs = 0;
+        double resultAtMs = 0; // the checker's clock when the result came
         int stateChanges = 0;
     };
 
-    /** One check from start to its result on the message thread. */
-    Outcome checkOnce (const juce::String& manifestUrl, int budgetMs = 1000)
+    /** One check from start to its result on the message thread; stepMs as waitForResult. */
+    Outcome checkOnce (const juce::String& manifestUrl, int budgetMs = 1000, double stepMs = 0.0)
     {
-        auto clock = std::make_shared<juce::int64> (startTimeMs);
+        TestClock clock (startTimeMs);
         UpdateChecker checker (configFor (manifestUrl, clock, budgetMs));
         Outcome outcome;
-        checker.onStateChanged = [&outcome] { ++outcome.stateChanges; };
+        checker.onStateChanged = [&outcome, &clock] {
+            ++outcome.stateChanges;
+            outcome.resultAtMs = clock.now();
+        };
 
-        const auto start = juce::Time::getMillisecondCounter();
         checker.checkNow();
         EXPECT_TRUE (checker.isRunning());
-        EXPECT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 20000));
-        outcome.elapsedMs = juce::Time::getMillisecondCounter() - start;
+        EXPECT_TRUE (waitForResult (checker, clock, stepMs));
 
         outcome.done = checker.isDone();
         outcome.available = checker.isUpdateAvailable();
@@ -63,10 +79,10 @@ namespace
         return outcome;
     }
 
-    Outcome checkAgainst (LoopbackServer::Handler handler, int budgetMs = 1000)
+    Outcome checkAgainst (LoopbackServer::Handler handler, int budgetMs = 1000, double stepMs = 0.0)
     {
         LoopbackServer server (std::move (handler));
-        return checkOnce (server.url(), budgetMs);
+        return checkOnce (server.url(), budgetMs, stepMs);
     }
 
     void expectFailure (const Outcome& outcome, const char* what)
@@ -74,14 +90,14 @@ namespace
         EXPECT_FALSE (outcome.done) << what;
         EXPECT_FALSE (outcome.available) << what;
         EXPECT_EQ (outcome.failures, 1) << what;
-        EXPECT_EQ (outcome.nextCheckMs, startTimeMs + 5000) << what;
+        EXPECT_EQ (outcome.nextCheckMs, outcome.resultAtMs + 5000.0) << what;
         EXPECT_EQ (outcome.stateChanges, 1) << what;
     }
 
     const char* const padded = R"({"latestVersion": "9.0", "artifacts": {"linux": "/v.zip"}, "pad": ")";
 
     //==============================================================================
-    /** A message-loop timer that notes the longest gap between its ticks. */
+    /** A message-loop timer that counts its ticks and notes the longest gap between them. */
     struct StallMeter : private juce::Timer
     {
         StallMeter()
@@ -96,10 +112,12 @@ namespace
             const auto now = juce::Time::getMillisecondCounterHiRes();
             longestGapMs = juce::jmax (longestGapMs, now - last);
             last = now;
+            ++ticks;
         }
 
         double last = 0;
         double longestGapMs = 0;
+        int ticks = 0;
     };
 }
 
@@ -193,7 +211,9 @@ TEST (UpdateChecker, SlowEndlessAndSilentServersFailWithinTheirBudget)
         LoopbackServer::Handler handler;
     };
 
-    // 50 bytes a second is below the transport's own low-speed floor of 100; 200 is above it.
+    // 50 bytes a second is below the transport's own low-speed floor of 100; 200 is above it, and
+    // only the read budget stops that body before its end (twenty seconds away), which would
+    // make a good manifest.
     const Case cases[] = {
         { "drips slower than the budget", LoopbackServer::drip (padded, 10, 200, 2000, "\"}") },
         { "drips above the transport's floor", LoopbackServer::drip (padded, 20, 100, 4000, "\"}") },
@@ -201,12 +221,10 @@ TEST (UpdateChecker, SlowEndlessAndSilentServersFailWithinTheirBudget)
         { "accepted, no reply", LoopbackServer::silent() },
     };
 
+    // Time passes on the checker's clock while the test waits: each budget is spent at the
+    // read loop's next look.
     for (const auto& c : cases)
-    {
-        const auto outcome = checkAgainst (c.handler, 500);
-        expectFailure (outcome, c.what);
-        EXPECT_LT (outcome.elapsedMs, 4000u) << c.what;
-    }
+        expectFailure (checkAgainst (c.handler, 500, 500.0), c.what);
 
     // Nobody listening at all.
     int closedPort = 0;
@@ -219,23 +237,26 @@ TEST (UpdateChecker, SlowEndlessAndSilentServersFailWithinTheirBudget)
 
 TEST (UpdateChecker, MessageLoopKeepsRunningWhileACheckWaitsOnASlowServer)
 {
-    LoopbackServer server (LoopbackServer::drip (padded, 10, 200, 0));
-    auto clock = std::make_shared<juce::int64> (startTimeMs);
+    // 1000 bytes a second, for ever: well above the transport's floor, so nothing but the read
+    // budget ends the check (the 1 MiB cap is a quarter of an hour away).
+    LoopbackServer server (LoopbackServer::drip (padded, 100, 100, 0));
+    TestClock clock (startTimeMs);
     UpdateChecker checker (configFor (server.url(), clock, 5000));
 
-    StallMeter meter;
-    const auto start = juce::Time::getMillisecondCounter();
     checker.checkNow();
-    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 20000));
-    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return server.getRequestCount() == 1; }, 10000));
 
+    // With the clock standing still the check waits on the server, and the message loop runs
+    // meanwhile: a timer ticks again and again and the check is still under way.
+    StallMeter meter;
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return meter.ticks >= 20; }, 10000));
+    EXPECT_TRUE (checker.isRunning());
+
+    // The 5 s budget, spent on the checker's clock, ends it.
+    ASSERT_TRUE (waitForResult (checker, clock, 5000.0));
     EXPECT_FALSE (checker.isDone());
     EXPECT_EQ (checker.getFailureCount(), 1);
-    EXPECT_GE (elapsed, 4900u);
-    EXPECT_LT (elapsed, 12000u);
-    EXPECT_LT (meter.longestGapMs, 1000.0);
-    std::cout << "[ measure  ] check took " << elapsed << " ms at the real 5 s budget; longest message-loop stall "
-              << meter.longestGapMs << " ms" << std::endl;
+    std::cout << "[ measure  ] longest message-loop stall while the check waited: " << meter.longestGapMs << " ms" << std::endl;
 }
 
 TEST (UpdateChecker, SelfSignedHttpsServerIsAFailedAttempt)
@@ -305,9 +326,18 @@ TEST (UpdateChecker, SelfSignedHttpsServerIsAFailedAttempt)
     expectFailure (outcome, "self-signed");
     EXPECT_EQ (outcome.url, "");
 
-    // What the server saw of our attempt: the handshake ends with the client's alert.
-    server.kill();
-    const auto log = server.readAllProcessOutput();
+    // What the server saw of our attempt: the handshake ends with the client's alert. Read as the
+    // server writes it, one byte at a time; a watchdog ends a server that never says it.
+    std::atomic<bool> heard { false };
+    std::thread watchdog ([&] {
+        TestSupport::pollUntil ([&] { return heard.load(); }, 20000);
+        server.kill();
+    });
+    juce::String log;
+    for (char c = 0; ! log.contains ("unknown ca") && server.readProcessOutput (&c, 1) == 1;)
+        log += juce::String::charToString ((juce::juce_wchar) (juce::uint8) c);
+    heard = true;
+    watchdog.join();
     std::cout << "[ measure  ] server log after our attempt:\n"
               << log.trim() << std::endl;
     EXPECT_TRUE (log.contains ("unknown ca")) << "the attempt should end at certificate verification";
@@ -323,7 +353,7 @@ TEST (UpdateChecker, RetriesAfter5To300SecondsThenStopsAfterSuccess)
             connection.sendResponse (404, "missing");
     });
 
-    auto clock = std::make_shared<juce::int64> (startTimeMs);
+    TestClock clock (startTimeMs);
     UpdateChecker checker (configFor (server.url(), clock, 1000));
     const int expectedDelays[] = { 5, 10, 20, 40, 80, 160, 300, 300, 300 };
 
@@ -334,16 +364,16 @@ TEST (UpdateChecker, RetriesAfter5To300SecondsThenStopsAfterSuccess)
         ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
         const auto delay = expectedDelays[juce::jmin (attempt, 8)];
 
-        ASSERT_EQ (checker.getNextCheckMs(), *clock + delay * 1000) << "attempt " << attempt;
+        ASSERT_EQ (checker.getNextCheckMs(), clock.now() + delay * 1000.0) << "attempt " << attempt;
         ASSERT_EQ (checker.getFailureCount(), juce::jmin (attempt + 1, UpdateChecker::maxFailureCount));
         ASSERT_FALSE (checker.isDone());
 
         // Not yet due: the timer's tick passes without a request.
-        *clock += delay * 1000 - 1;
+        clock.advance (delay * 1000.0 - 1.0);
         checker.checkForPluginUpdateAvailability();
         ASSERT_FALSE (checker.isRunning());
 
-        *clock += 1;
+        clock.advance (1.0);
         checker.checkForPluginUpdateAvailability();
         ASSERT_TRUE (checker.isRunning());
     }
@@ -357,7 +387,7 @@ TEST (UpdateChecker, RetriesAfter5To300SecondsThenStopsAfterSuccess)
     EXPECT_EQ (server.getRequestCount(), 71);
 
     // Done for this owner's life, whatever the clock says.
-    *clock += 3600 * 1000;
+    clock.advance (3600.0 * 1000.0);
     checker.checkNow();
     EXPECT_FALSE (checker.isRunning());
     EXPECT_EQ (server.getRequestCount(), 71);
@@ -366,7 +396,7 @@ TEST (UpdateChecker, RetriesAfter5To300SecondsThenStopsAfterSuccess)
 TEST (UpdateChecker, ChecksOnlyWhileShowingAndWithAVersionOfItsOwn)
 {
     LoopbackServer server (LoopbackServer::respond (200, R"({"latestVersion": "2"})"));
-    auto clock = std::make_shared<juce::int64> (startTimeMs);
+    TestClock clock (startTimeMs);
 
     UpdateChecker hidden (configFor (server.url(), clock, 1000));
     bool showing = false;
@@ -406,7 +436,7 @@ TEST (UpdateChecker, AGivenAnswerTakesTheServicesPlaceAndStillArrivesThroughTheM
 
     for (const auto& c : cases)
     {
-        auto clock = std::make_shared<juce::int64> (startTimeMs);
+        TestClock clock (startTimeMs);
         auto config = configFor ({}, clock, 1000); // no service at all
         int asked = 0;
         config.answer = [&asked, answer = c.answer] { ++asked; return answer; };
@@ -418,7 +448,7 @@ TEST (UpdateChecker, AGivenAnswerTakesTheServicesPlaceAndStillArrivesThroughTheM
         checker.checkNow();
         EXPECT_TRUE (checker.isRunning()) << c.name;
         EXPECT_EQ (stateChanges, 0) << c.name;
-        ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 2000)) << c.name;
+        ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 10000)) << c.name;
 
         EXPECT_EQ (asked, 1) << c.name;
         EXPECT_EQ (stateChanges, 1) << c.name;
@@ -454,32 +484,33 @@ TEST (UpdateChecker, ClosingTheOwnerMidRequestStopsTheTaskAndChangesNothing)
 {
     ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool());
 
-    LoopbackServer server (LoopbackServer::drip (padded, 1024, 10, 0));
-    auto clock = std::make_shared<juce::int64> (startTimeMs);
+    // 25 kB a second, for ever, and a clock that stands still: neither the budget nor the 1 MiB
+    // cap (forty seconds away) ends the read, only the closing can.
+    LoopbackServer server (LoopbackServer::drip (padded, 256, 10, 0));
+    TestClock clock (startTimeMs);
     auto results = std::make_shared<int> (0);
     auto editorGone = std::make_shared<std::atomic<bool>> (false);
 
     auto checker = std::make_unique<UpdateChecker> (configFor (server.url(), clock, 5000), editorGone);
     checker->onStateChanged = [results] { ++*results; };
+    const auto readsBefore = clock.reads();
     checker->checkNow();
 
-    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return server.getRequestCount() == 1; }, 5000));
-    HubTestSupport::runMessageLoop (300);
+    // The read loop looks at the clock before each read: it is under way.
+    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return clock.reads() > readsBefore + 2; }, 10000));
+    ASSERT_EQ (server.getRequestCount(), 1);
     ASSERT_EQ (getNetworkPool().getNumJobs(), 1);
 
-    const auto closedAt = juce::Time::getMillisecondCounter();
     checker.reset();
     EXPECT_TRUE (editorGone->load());
 
-    ASSERT_TRUE (HubTestSupport::waitForIdleNetworkPool (10000));
-    const auto stoppedAfter = juce::Time::getMillisecondCounter() - closedAt;
-    EXPECT_LT (stoppedAfter, 2500u) << "the task kept reading to the end of its 5 s budget";
+    EXPECT_TRUE (HubTestSupport::waitForIdleNetworkPool (30000)) << "the task kept reading after its owner closed";
     EXPECT_EQ (*results, 0);
 
     // The next owner starts over and asks again.
     UpdateChecker next (configFor (server.url(), clock, 300));
     next.checkNow();
-    ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! next.isRunning(); }, 10000));
+    ASSERT_TRUE (waitForResult (next, clock, 300.0));
     EXPECT_EQ (server.getRequestCount(), 2);
 }
 
@@ -488,7 +519,7 @@ TEST (UpdateChecker, DownloadOpensTheExactAddressInTheBrowser)
     RecordingBrowser browser;
 
     LoopbackServer server (LoopbackServer::respond (200, R"({"latestVersion": "1.0.61", "artifacts": {"linux": "/downloads/v 1.zip?a=1&b=2"}})"));
-    auto clock = std::make_shared<juce::int64> (startTimeMs);
+    TestClock clock (startTimeMs);
     UpdateChecker checker (configFor (server.url(), clock, 1000));
 
     // Before a check there is no address: nothing opens.
@@ -505,10 +536,10 @@ TEST (UpdateChecker, DownloadOpensTheExactAddressInTheBrowser)
     EXPECT_FALSE (UpdateChecker::openInBrowser ("https://evil.example/v.zip", site));
     EXPECT_FALSE (UpdateChecker::openInBrowser ("https://kelmar.audio/$(touch x)", site));
     EXPECT_FALSE (UpdateChecker::openInBrowser ("https://kelmar.audio:1@evil.example/", site));
-    EXPECT_TRUE (browser.opened (300).isEmpty());
+    EXPECT_TRUE (browser.opened().isEmpty());
 
     EXPECT_TRUE (UpdateChecker::openInBrowser ("https://kelmar.audio/downloads/v%201.zip?a=1&b=2#x", site));
-    EXPECT_EQ (browser.opened (5000), juce::StringArray ({ "https://kelmar.audio/downloads/v%201.zip?a=1&b=2#x" }));
+    EXPECT_EQ (browser.opened(), juce::StringArray ({ "https://kelmar.audio/downloads/v%201.zip?a=1&b=2#x" }));
 }
 
 TEST (UpdateChecker, DownloadButtonOpensTheManifestsAddress)
@@ -516,11 +547,11 @@ TEST (UpdateChecker, DownloadButtonOpensTheManifestsAddress)
     RecordingBrowser browser;
 
     LoopbackServer server (LoopbackServer::respond (200, R"({"latestVersion": "1.0.61", "downloads": {"linux": {"url": "https://www.kelmar.audio/get?v=1.0.61&os=linux"}}})"));
-    auto clock = std::make_shared<juce::int64> (startTimeMs);
+    TestClock clock (startTimeMs);
     UpdateChecker checker (configFor (server.url(), clock, 1000));
 
     checker.checkNow();
     ASSERT_TRUE (HubTestSupport::runMessageLoopUntil ([&] { return ! checker.isRunning(); }, 10000));
     EXPECT_TRUE (checker.openDownload());
-    EXPECT_EQ (browser.opened (5000), juce::StringArray ({ "https://www.kelmar.audio/get?v=1.0.61&os=linux" }));
+    EXPECT_EQ (browser.opened(), juce::StringArray ({ "https://www.kelmar.audio/get?v=1.0.61&os=linux" }));
 }

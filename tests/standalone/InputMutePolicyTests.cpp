@@ -34,7 +34,7 @@ TEST (InputMutePolicy, followsTheDeviceTypeAndDoesNotTakeItsOwnChangesForTheUser
 
     // Its own change arrives as a notice too, and another device notice applies the same rule.
     d.manager.sendChangeMessage();
-    HeadlessTest::runMessageLoop (50);
+    HeadlessTest::dispatchQueued();
     EXPECT_TRUE ((bool) mute.getValue());
     EXPECT_FALSE (d.settings.containsKey (InputMutePolicy::userChoiceKey));
 }
@@ -46,19 +46,19 @@ TEST (InputMutePolicy, theUsersChoiceHoldsOverDeviceChangesAndTheNextStart)
         juce::Value mute (true);
         InputMutePolicy policy (d.manager, mute, &d.settings);
         mute.setValue (false); // the user unmutes
-        HeadlessTest::runMessageLoop (50);
+        HeadlessTest::dispatchQueued();
         EXPECT_TRUE (d.settings.getBoolValue (InputMutePolicy::userChoiceKey, false));
         EXPECT_FALSE (d.settings.getBoolValue (InputMutePolicy::muteKey, true));
 
         d.manager.sendChangeMessage();
-        HeadlessTest::runMessageLoop (50);
+        HeadlessTest::dispatchQueued();
         EXPECT_FALSE ((bool) mute.getValue()) << "a device notice overrode the user";
     }
 
     // The next start: the framework restores the switch from the settings, and it stays.
     juce::Value restored (d.settings.getBoolValue (InputMutePolicy::muteKey, true));
     InputMutePolicy policy (d.manager, restored, &d.settings);
-    HeadlessTest::runMessageLoop (50);
+    HeadlessTest::dispatchQueued();
     EXPECT_FALSE ((bool) restored.getValue());
 }
 
@@ -69,6 +69,6 @@ TEST (InputMutePolicy, withoutSettingsItStillMutesAndKeepsNothing)
     InputMutePolicy policy (manager, mute, nullptr);
     EXPECT_TRUE ((bool) mute.getValue());
     mute.setValue (false);
-    HeadlessTest::runMessageLoop (50);
+    HeadlessTest::dispatchQueued();
     EXPECT_FALSE ((bool) mute.getValue());
 }

@@ -8,6 +8,8 @@
 #include "EditorOnScreen.h"
 #include "HostXErrors.h"
 #include "support/LoopbackServer.h"
+#include "support/HeadlessWindow.h"
+#include "support/PollUntil.h"
 #include "tests/support/RecordingBrowser.h"
 #include "XDesktop.h"
 
@@ -37,17 +39,15 @@ namespace
             editor->setVisible (true);
 
             // The window is mapped as this process's message loop runs: keep it running while looking.
-            for (int waited = 0; waited < 10000 && window.isEmpty(); waited += 300)
-            {
-                pump (100);
-                window = XDesktop::waitForWindow (windowTitle, 200);
-            }
+            pumpUntil ([this] { return (window = XDesktop::waitForWindow (windowTitle, 0)).isNotEmpty(); }, 10000);
+            editor->addMouseListener (&seen, true);
             editor->grabKeyboardFocus();
-            pump (100);
+            settle();
         }
 
         ~EditorWindow()
         {
+            editor->removeMouseListener (&seen);
             editor.reset();
             pump (50);
         }
@@ -58,13 +58,7 @@ namespace
         /** Runs the message loop until the condition holds, at most timeoutMs. */
         static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
         {
-            for (int waited = 0; waited < timeoutMs; waited += 20)
-            {
-                if (condition())
-                    return true;
-                pump (20);
-            }
-            return condition();
+            return TestSupport::pollUntil (condition, timeoutMs, TestSupport::dispatchMessages);
         }
 
         /** The screen position of a point of a child, in that child's own coordinates. */
@@ -100,16 +94,40 @@ namespace
             return EditorOnScreen (screen, origin);
         }
 
+        /** Where the editor last saw the pointer, from the events it was sent. */
+        struct PointerSeen : juce::MouseListener
+        {
+            void mouseEnter (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+            void mouseMove (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+            void mouseDrag (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+            void mouseUp (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+
+            juce::Point<int> at { -1, -1 };
+        };
+
+        /** Waits until the editor has handled everything sent to its window so far: the X server
+            delivers events in order, so once the pointer, moved to a point of the header's title
+            where the editor has not yet seen it, is seen there, every click and key sent before
+            has arrived, and what they queued has been dispatched. */
+        void settle()
+        {
+            const auto title = editor->getScreenPosition() + juce::Point<int> (200, 20);
+            const auto spot = seen.at == title ? title.translated (1, 0) : title;
+            XDesktop::moveTo (spot);
+            EXPECT_TRUE (pumpUntil ([&] { return seen.at == spot; }, 10000)) << "the editor never saw the pointer at " << spot.toString();
+            HeadlessTest::dispatchQueued();
+        }
+
         void click (juce::Point<int> screen)
         {
             XDesktop::click (screen);
-            pump (150);
+            settle();
         }
 
         void key (const juce::String& combination)
         {
             XDesktop::key (window, combination);
-            pump (150);
+            settle();
         }
 
         float value (const char* id)
@@ -121,6 +139,7 @@ namespace
         VexoAudioProcessor processor;
         std::unique_ptr<EditorComponent> editor;
         juce::String window;
+        PointerSeen seen;
     };
 
     // The dialog covers the editor: its card's outline is where the hub's card is.
@@ -159,18 +178,18 @@ TEST (EditorWindow, EscapeDismissesTheUpdatePageAndOnlyDownloadOpensTheAddress)
     XDesktop::save (afterEscape.crop(), "editor-window-update-2-escaped");
     EXPECT_FALSE (w.hub().isVisible()) << "Escape did not close the Update page";
     EXPECT_TRUE (editorUncovered (afterEscape));
-    EXPECT_TRUE (browser.opened (1000, 0).isEmpty()) << "Escape opened the browser";
+    EXPECT_TRUE (browser.opened().isEmpty()) << "Escape opened the browser";
 
     openUpdatePage ("editor-window-update-3-reopened");
     w.click (EditorWindow::centreOnScreen (w.button (w.hub(), "Later")));
     EXPECT_FALSE (w.hub().isVisible()) << "Later did not close the Update page";
-    EXPECT_TRUE (browser.opened (1000, 0).isEmpty()) << "Later opened the browser";
+    EXPECT_TRUE (browser.opened().isEmpty()) << "Later opened the browser";
 
     // Enter on the page itself downloads nothing; Tab onto Download and Enter does.
     openUpdatePage ("editor-window-update-4-reopened");
     w.key ("Return");
     EXPECT_TRUE (w.hub().isVisible());
-    EXPECT_TRUE (browser.opened (500, 0).isEmpty()) << "Enter on the page opened the browser";
+    EXPECT_TRUE (browser.opened().isEmpty()) << "Enter on the page opened the browser";
 
     auto& download = w.button (w.hub(), "Download");
     for (int i = 0; i < 4 && ! download.hasKeyboardFocus (false); ++i)
@@ -178,7 +197,7 @@ TEST (EditorWindow, EscapeDismissesTheUpdatePageAndOnlyDownloadOpensTheAddress)
     ASSERT_TRUE (download.hasKeyboardFocus (false));
     w.key ("Return");
     EXPECT_TRUE (w.pumpUntil ([&] { return ! w.hub().isVisible(); }, 2000));
-    EXPECT_EQ (browser.opened (5000), juce::StringArray ({ "https://kelmar.audio/downloads/vexo1.zip" }));
+    EXPECT_EQ (browser.opened(), juce::StringArray ({ "https://kelmar.audio/downloads/vexo1.zip" }));
 }
 
 TEST (EditorWindow, KeysBehindTheOpenHubChangeNoParameter)
@@ -229,7 +248,7 @@ TEST (EditorWindow, ARunOfWheelNotchesIsOneEditAndShiftScrollsFinely)
 
     const auto knob = w.editor->getScreenPosition() + EditorLayout::knobCentre;
     XDesktop::moveTo (knob);
-    w.pump (100);
+    ASSERT_TRUE (w.pumpUntil ([&] { return w.seen.at == knob; }, 10000));
 
     // Twenty notches up, 30 ms apart, as a user spins the wheel.
     XDesktop::run ({ "xdotool", "click", "--repeat", "20", "--delay", "30", "4" });
@@ -258,7 +277,7 @@ TEST (EditorWindow, ARunOfWheelNotchesIsOneEditAndShiftScrollsFinely)
     ASSERT_TRUE (w.pumpUntil ([&] { return ! w.knob().isWheelEditOpen() && w.value (P::amount) > 0.0f; }, 3000));
     const auto coarse = w.value (P::amount);
     w.processor.getValueTreeState().getParameter (P::amount)->setValueNotifyingHost (0.0f);
-    w.pump (50);
+    ASSERT_TRUE (w.pumpUntil ([&] { return w.knob().getValue() == 0.0; }, 10000));
     XDesktop::run ({ "xdotool", "keydown", "shift", "click", "--repeat", "4", "--delay", "30", "4", "keyup", "shift" });
     ASSERT_TRUE (w.pumpUntil ([&] { return ! w.knob().isWheelEditOpen() && w.value (P::amount) > 0.0f; }, 3000));
     EXPECT_NEAR (w.value (P::amount), coarse / 10.0f, 0.002f);

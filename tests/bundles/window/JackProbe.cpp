@@ -1,8 +1,9 @@
 #include "JackProbe.h"
 
-#include <chrono>
+#include "support/PollUntil.h"
+
+#include <cerrno>
 #include <cstdint>
-#include <thread>
 
 namespace
 {
@@ -15,18 +16,6 @@ namespace
         x *= 0xC2B2AE35u;
         x ^= x >> 16;
         return x;
-    }
-
-    template <typename Condition>
-    bool pollFor (Condition condition, int timeoutMs)
-    {
-        for (int waited = 0; waited <= timeoutMs; waited += 50)
-        {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (50));
-        }
-        return false;
     }
 }
 
@@ -89,6 +78,8 @@ int JackProbe::process (jack_nframes_t frames, void* self)
             const size_t frame = start + i;
             if (frame >= from && frame - from < capacity)
                 probe.recording[(size_t) c][frame - from] = in[i];
+            if (in[i] != 0.0f)
+                probe.heardSomething.store (true, std::memory_order_relaxed);
         }
     }
 
@@ -98,7 +89,7 @@ int JackProbe::process (jack_nframes_t frames, void* self)
 
 bool JackProbe::waitForPort (const std::string& name, int timeoutMs) const
 {
-    return client != nullptr && pollFor ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeoutMs);
+    return client != nullptr && TestSupport::pollUntil ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeoutMs);
 }
 
 bool JackProbe::feed (int channel, const std::string& destination)
@@ -115,12 +106,25 @@ bool JackProbe::feed (int channel, const std::string& destination)
             jack_disconnect (client, *other, destination.c_str());
         jack_free (others);
     }
+    heardSomething.store (false);
     return jack_connect (client, jack_port_name (outputs[channel]), destination.c_str()) == 0;
 }
 
 bool JackProbe::recordFrom (const std::string& source, int channel)
 {
-    return jack_connect (client, source.c_str(), jack_port_name (inputs[channel])) == 0;
+    heardSomething.store (false);
+    const auto result = jack_connect (client, source.c_str(), jack_port_name (inputs[channel]));
+    return result == 0 || result == EEXIST;
+}
+
+bool JackProbe::feeds (int channel, const std::string& destination) const
+{
+    return client != nullptr && jack_port_connected_to (outputs[channel], destination.c_str());
+}
+
+bool JackProbe::recordsFrom (const std::string& source, int channel) const
+{
+    return client != nullptr && jack_port_connected_to (inputs[channel], source.c_str());
 }
 
 size_t JackProbe::arm()
@@ -133,7 +137,7 @@ size_t JackProbe::arm()
 
 bool JackProbe::waitForRecording (int timeoutMs) const
 {
-    return pollFor ([this] {
+    return TestSupport::pollUntil ([this] {
         const size_t from = armedAt.load (std::memory_order_acquire);
         return from != SIZE_MAX && framesDone.load (std::memory_order_acquire) >= from + recording[0].size();
     },

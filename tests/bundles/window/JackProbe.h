@@ -25,13 +25,22 @@ public:
     /** The played signal at a frame, for channel 0 or 1: uniform in [-amplitude, amplitude). */
     float signal (int channel, size_t frame) const;
 
-    /** Polls (every 50 ms, at most timeoutMs) until a port of this name exists. */
+    /** Waits (at most timeoutMs) until a port of this name exists. */
     bool waitForPort (const std::string& name, int timeoutMs) const;
 
     /** Our output channel into another client's input, and its output into our input channel;
         connections other clients made to its inputs are taken away first. */
     bool feed (int channel, const std::string& destination);
     bool recordFrom (const std::string& source, int channel);
+
+    /** Whether those connections are in the server's graph now (a client that registers its
+        ports again loses them). */
+    bool feeds (int channel, const std::string& destination) const;
+    bool recordsFrom (const std::string& source, int channel) const;
+
+    /** Something other than silence has come back on one of our inputs since our last
+        connection was made: the client between them is running. */
+    bool hasHeardSomething() const { return heardSomething.load(); }
 
     /** Starts the recording at the next cycle; returns the frame number it starts at. */
     size_t arm();
@@ -53,4 +62,5 @@ private:
     std::vector<float> recording[2];
     std::atomic<size_t> framesDone { 0 };
     std::atomic<size_t> armedAt { SIZE_MAX };
+    std::atomic<bool> heardSomething { false };
 };

@@ -7,9 +7,13 @@
 #include "LaunchedApp.h"
 #include "XDesktop.h"
 
+#include "support/PollUntil.h"
+#include "tests/support/LookTestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -48,10 +52,9 @@ namespace
     };
 
     /** The control ports' values in a state jalv saved: each lv2:port's symbol and pset:value. */
-    std::map<juce::String, double> savedPortValues (const juce::File& stateFile)
+    std::map<juce::String, double> savedPortValues (const juce::String& text)
     {
         std::map<juce::String, double> values;
-        const auto text = stateFile.loadFileAsString();
         for (int at = text.indexOf ("lv2:symbol"); at >= 0; at = text.indexOf (at + 1, "lv2:symbol"))
         {
             const auto symbol = text.substring (at).fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
@@ -80,26 +83,65 @@ namespace
         return {};
     }
 
-    /** jalv's File > Save: the menu by a click on the menu bar above the editor, the folder typed
-        into the dialog's name field. */
-    bool saveState (const EditorOnScreen& editor, const juce::File& folder)
+    /** jalv's visible top-level windows (its main window, an open menu, a dialog). */
+    int jalvWindowCount()
     {
+        auto ids = juce::StringArray::fromLines (XDesktop::run ({ "xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--class", "jalv" }).toString());
+        ids.removeEmptyStrings();
+        return ids.size();
+    }
+
+    /** The state jalv wrote: read once it holds the edited ports' values and reads the same twice
+        in a row (the file has stopped changing). Empty when that never happens. */
+    juce::String finishedState (const juce::File& stateFile)
+    {
+        juce::String previous, text;
+        const auto finished = TestSupport::pollUntil (
+            [&] {
+                previous = std::exchange (text, stateFile.loadFileAsString());
+                const auto values = savedPortValues (text);
+                return text.isNotEmpty() && text == previous && text.trimEnd().endsWithChar ('.')
+                       && values.count ("amount") && values.count ("mode") && values.count ("field") && values.count ("range");
+            },
+            20000, [] { juce::Thread::sleep (50); });
+        return finished ? text : juce::String();
+    }
+
+    /** Waits until two screenshots in a row are the same: whatever was drawing has finished. */
+    void waitForStillScreen()
+    {
+        juce::Image previous;
+        XDesktop::waitForScreen ([&previous] (const juce::Image& screen) {
+            const auto still = previous.isValid() && LookTestImages::sameImage (screen, previous);
+            previous = screen.createCopy();
+            return still;
+        },
+                                 10000);
+    }
+
+    /** jalv's File > Save: the menu by a click on the menu bar above the editor, the folder typed
+        into the dialog's name field once the dialog has been drawn; the state as jalv wrote it. */
+    juce::String saveState (const EditorOnScreen& editor, const juce::File& folder)
+    {
+        const auto before = jalvWindowCount();
         XDesktop::click (editor.toScreen (18, -12));
-        XDesktop::run ({ "xdotool", "sleep", "0.3", "key", "Down", "sleep", "0.1", "key", "Return" });
+        if (! TestSupport::pollUntil ([&] { return jalvWindowCount() > before; }, 10000, [] { juce::Thread::sleep (50); }))
+            return {};
+        XDesktop::run ({ "xdotool", "key", "Down", "key", "Return" });
 
-        const auto dialog = XDesktop::waitForWindow ("Save State", 5000);
+        const auto dialog = XDesktop::waitForWindow ("Save State", 10000);
         if (dialog.isEmpty())
-            return false;
+            return {};
 
-        XDesktop::run ({ "xdotool", "windowfocus", "--sync", dialog, "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "5",
-                         folder.getFullPathName() });
-        XDesktop::run ({ "xdotool", "sleep", "0.3", "key", "Return" });
+        // Each key goes in once the dialog has the focus and the screen holds still: first the
+        // dialog drawn with its name field ready, then the name typed and looked up.
+        XDesktop::run ({ "xdotool", "windowfocus", "--sync", dialog });
+        waitForStillScreen();
+        XDesktop::run ({ "xdotool", "key", "ctrl+a", "type", "--delay", "5", folder.getFullPathName() });
+        waitForStillScreen();
+        XDesktop::run ({ "xdotool", "key", "Return" });
 
-        const auto stateFile = folder.getChildFile ("state.ttl");
-        for (int i = 0; i < 100 && ! stateFile.existsAsFile(); ++i)
-            juce::Thread::sleep (50);
-        juce::Thread::sleep (200); // written whole before it is read
-        return stateFile.existsAsFile();
+        return finishedState (folder.getChildFile ("state.ttl"));
     }
 }
 
@@ -115,6 +157,7 @@ TEST (JalvWindow, clicksAndADragInTheEditorReachTheHostsPortsAndComeBackFromItsS
     const juce::TemporaryFile work;
     ASSERT_TRUE (work.getFile().createDirectory());
     const auto stateFolder = work.getFile().getChildFile ("edited");
+    juce::String state;
 
     {
         // Without -g jalv embeds the plug-in's own user interface.
@@ -143,13 +186,12 @@ TEST (JalvWindow, clicksAndADragInTheEditorReachTheHostsPortsAndComeBackFromItsS
         ASSERT_TRUE (edited.has_value());
         XDesktop::save (edited->crop(), "jalv-lv2-editor-edited");
 
-        ASSERT_TRUE (saveState (*edited, stateFolder)) << "jalv saved no state";
+        state = saveState (*edited, stateFolder);
+        ASSERT_TRUE (state.isNotEmpty()) << "jalv saved no state";
     }
 
     // The ports as jalv holds them: what the plug-in runs on and the project keeps.
-    const auto saved = savedPortValues (stateFolder.getChildFile ("state.ttl"));
-    ASSERT_TRUE (saved.count ("amount") && saved.count ("field") && saved.count ("range") && saved.count ("mode"))
-        << stateFolder.getChildFile ("state.ttl").loadFileAsString();
+    const auto saved = savedPortValues (state);
     EXPECT_NEAR (saved.at ("amount"), 0.5, 0.1);
     EXPECT_EQ (saved.at ("mode"), 1.0);
     EXPECT_EQ (saved.at ("field"), 2.0);

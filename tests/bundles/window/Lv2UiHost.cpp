@@ -2,6 +2,8 @@
 
 #include "HostXErrors.h"
 
+#include "support/PollUntil.h"
+
 #include <lv2/atom/atom.h>
 
 #include <X11/Xlib.h>
@@ -108,17 +110,13 @@ bool Lv2UiHost::setScaleFactor (float newScale)
 
 bool Lv2UiHost::idleUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    for (;;)
-    {
-        if (idleInterface != nullptr && handle != nullptr)
-            idleInterface->idle (handle);
-        if (condition())
-            return true;
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-        juce::Thread::sleep (10);
-    }
+    return TestSupport::pollUntil (
+        [&] {
+            if (idleInterface != nullptr && handle != nullptr)
+                idleInterface->idle (handle);
+            return condition();
+        },
+        timeoutMs);
 }
 
 uint32_t Lv2UiHost::mapUri (LV2_URID_Map_Handle h, const char* uri)

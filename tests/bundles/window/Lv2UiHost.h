@@ -38,7 +38,7 @@ public:
     /** Sends a new scale factor through the UI's options interface; false when it has none. */
     bool setScaleFactor (float scale);
 
-    /** Calls idle (and lets the X server catch up) for about this long, or until the condition holds. */
+    /** Calls idle, then checks the condition, until it holds (at most timeoutMs); true if it held. */
     bool idleUntil (const std::function<bool()>& condition, int timeoutMs);
 
     std::vector<PortCall> calls;

@@ -8,6 +8,8 @@
 #include "LaunchedApp.h"
 #include "XDesktop.h"
 
+#include "support/PollUntil.h"
+
 #include "ProductInfo.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace
 {
@@ -34,7 +37,7 @@ namespace
     struct DummyJackServer
     {
         DummyJackServer()
-            : name ("vexo-jack-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)))
+            : name ("vexo-jack-" + juce::String ((int) getpid()))
         {
             setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
             setenv ("JACK_NO_START_SERVER", "1", 1);
@@ -84,7 +87,8 @@ namespace
     /** The Standalone running on a server of its own with the test's client wired around it. */
     struct Session
     {
-        explicit Session (float amplitude, const std::function<void (const juce::File&)>& prepareHome = {})
+        explicit Session (float amplitudeToPlay, const std::function<void (const juce::File&)>& prepareHome = {})
+            : amplitude (amplitudeToPlay)
         {
             if (! server.isRunning())
                 return;
@@ -107,23 +111,42 @@ namespace
             home.deleteRecursively();
         }
 
-        /** Finds the Standalone's ports by name, wires them and records. */
+        /** Finds the Standalone's ports by name, wires them and records once the signal comes
+            back through it. The time-outs only end a wait that would never end. */
         ::testing::AssertionResult record()
         {
             if (! server.isRunning())
                 return ::testing::AssertionFailure() << "the JACK server did not start";
-            if (! probe->isOpen())
+
+            // Our client on the server, opened again if the server did not take it at first.
+            if (! TestSupport::pollUntil ([this] {
+                    if (probe == nullptr || ! probe->isOpen())
+                        probe = std::make_unique<JackProbe> ("vexo-test-probe", amplitude, recordFrames);
+                    return probe->isOpen();
+                },
+                                          20000, [] { juce::Thread::sleep (50); }))
                 return ::testing::AssertionFailure() << "the test's client cannot reach the server";
+
             for (auto* port : { "Vexo1:in_1", "Vexo1:in_2", "Vexo1:out_1", "Vexo1:out_2" })
                 if (! probe->waitForPort (port, 20000))
-                    return ::testing::AssertionFailure() << "no port " << port;
+                    return ::testing::AssertionFailure() << "no port " << port << (app->isRunning() ? "" : " (the Standalone has exited)");
 
-            for (int c = 0; c < 2; ++c)
-                if (! probe->feed (c, "Vexo1:in_" + std::to_string (c + 1)) || ! probe->recordFrom ("Vexo1:out_" + std::to_string (c + 1), c))
-                    return ::testing::AssertionFailure() << "cannot connect channel " << c;
+            // Wired, and wired again whenever a connection is gone (the Standalone may register
+            // its ports anew while its device starts), until the signal comes back through it.
+            const auto wiredAndHeard = [this] {
+                for (int c = 0; c < 2; ++c)
+                {
+                    const auto in = "Vexo1:in_" + std::to_string (c + 1), out = "Vexo1:out_" + std::to_string (c + 1);
+                    if (! probe->feeds (c, in) && ! probe->feed (c, in))
+                        return false;
+                    if (! probe->recordsFrom (out, c) && ! probe->recordFrom (out, c))
+                        return false;
+                }
+                return probe->hasHeardSomething();
+            };
+            if (! TestSupport::pollUntil (wiredAndHeard, 20000, [] { juce::Thread::sleep (20); }))
+                return ::testing::AssertionFailure() << "the signal never came back through the Standalone's ports";
 
-            // Let the connections settle and the engine run a moment before listening.
-            juce::Thread::sleep (500);
             armedAt = probe->arm();
             if (! probe->waitForRecording (20000))
                 return ::testing::AssertionFailure() << "the recording did not fill";
@@ -145,8 +168,9 @@ namespace
             return std::nullopt;
         }
 
+        float amplitude;
         DummyJackServer server;
-        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-jack-home", "", false) };
+        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexo-jack-home-" + juce::String ((int) getpid()), "", false) };
         std::unique_ptr<LaunchedApp> app;
         std::unique_ptr<JackProbe> probe;
         size_t armedAt = 0;

@@ -1,5 +1,7 @@
 #include "XDesktop.h"
 
+#include "support/PollUntil.h"
+
 namespace
 {
     juce::String asText (const juce::MemoryBlock& block) { return block.toString().trim(); }
@@ -71,18 +73,20 @@ juce::MemoryBlock XDesktop::run (const juce::StringArray& command, int timeoutMs
         return output;
 
     // Read as it comes, so a large screenshot never fills the pipe and stalls the tool.
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs + 2000;
     char buffer[65536];
-    while (juce::Time::getMillisecondCounter() < deadline)
-    {
-        const int n = process.readProcessOutput (buffer, (int) sizeof (buffer));
-        if (n > 0)
-            output.append (buffer, (size_t) n);
-        else if (! process.isRunning())
-            break;
-        else
-            juce::Thread::sleep (5);
-    }
+    int got = 0;
+    TestSupport::pollUntil (
+        [&] {
+            got = process.readProcessOutput (buffer, (int) sizeof (buffer));
+            if (got > 0)
+                output.append (buffer, (size_t) got);
+            return got <= 0 && ! process.isRunning();
+        },
+        timeoutMs + 2000,
+        [&] {
+            if (got <= 0)
+                TestSupport::restBriefly();
+        });
 
     if (process.isRunning())
     {
@@ -113,15 +117,14 @@ void XDesktop::save (const juce::Image& image, const juce::String& name)
 
 juce::String XDesktop::waitForWindow (const juce::String& title, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (juce::Time::getMillisecondCounter() < deadline)
-    {
-        const auto ids = juce::StringArray::fromLines (asText (run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$" })));
-        if (ids.size() > 0 && ids[0].isNotEmpty())
-            return ids[0];
-        juce::Thread::sleep (50);
-    }
-    return {};
+    juce::String found;
+    TestSupport::pollUntil (
+        [&] {
+            found = juce::StringArray::fromLines (asText (run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$" })))[0];
+            return found.isNotEmpty();
+        },
+        timeoutMs, [] { juce::Thread::sleep (50); });
+    return found;
 }
 
 juce::Rectangle<int> XDesktop::geometryOf (const juce::String& windowId)
@@ -170,20 +173,19 @@ void XDesktop::runMessageLoop (int milliseconds)
 
 juce::Image XDesktop::waitForScreen (const std::function<bool (const juce::Image&)>& condition, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     juce::Image screen;
-    do
-    {
-        // Keep this process's own windows (an in-process editor) painting between polls.
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-            runMessageLoop (50);
-        else
-            juce::Thread::sleep (50);
+    TestSupport::pollUntil (
+        [&] {
+            // Keep this process's own windows (an in-process editor) painting before each look.
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                runMessageLoop (50);
+            else
+                juce::Thread::sleep (50);
 
-        screen = capture();
-        if (screen.isValid() && condition (screen))
-            return screen;
-    } while (juce::Time::getMillisecondCounter() < deadline);
-
+            screen = capture();
+            return screen.isValid() && condition (screen);
+        },
+        timeoutMs,
+        [] {});
     return screen;
 }

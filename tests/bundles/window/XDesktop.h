@@ -17,7 +17,8 @@ public:
     /** Saves a screenshot as build/screenshots/NAME.png (the folder the test target names). */
     static void save (const juce::Image& image, const juce::String& name);
 
-    /** The first visible top-level window whose title is exactly this, polled for at most timeoutMs; empty if none. */
+    /** The first visible top-level window whose title is exactly this, waited for at most timeoutMs
+        (0: looked for once); empty if none. */
     static juce::String waitForWindow (const juce::String& title, int timeoutMs);
 
     /** The window's position and size on the screen. */
@@ -38,7 +39,7 @@ public:
     /** Runs this process's message loop for a while (its own windows paint and take events). */
     static void runMessageLoop (int milliseconds);
 
-    /** Polls the screen (every 50 ms, at most timeoutMs) until the condition holds for a screenshot;
-        returns the last screenshot taken. */
+    /** Takes screenshots (this process's windows painting in between) until the condition holds
+        for one, at most timeoutMs; returns the last screenshot taken. */
     static juce::Image waitForScreen (const std::function<bool (const juce::Image&)>& condition, int timeoutMs);
 };

@@ -30,7 +30,7 @@ namespace
         /** The calls since the last look, and forget them. */
         std::vector<PortCall> take()
         {
-            h.loop();
+            h.dispatchPending();
             auto taken = std::move (calls);
             calls.clear();
             return taken;
@@ -170,7 +170,7 @@ TEST (PortBridge, HostValuesAreShownAsThePluginReadsThemAndNeverWrittenBack)
     b.bridge.portEvent (rangePort, 1.0f);
     b.bridge.portEvent (modePort, 1.0f);
     b.bridge.portEvent (amountPort, 0.25f);
-    b.h.loop();
+    b.h.dispatchPending();
     EXPECT_EQ (b.h.fieldSelector().getSelectedIndex(), 2);
     EXPECT_EQ (b.h.rangeSelector().getSelectedIndex(), 1);
     EXPECT_EQ (b.h.modeSelector().getSelectedIndex(), 1);
