@@ -41,8 +41,7 @@ namespace
     {
         return TestSupport::pollUntil ([&] { return ! checker.isRunning(); }, 30000, [&] {
             clock.advance (stepMs);
-            TestSupport::dispatchMessages();
-        });
+            TestSupport::dispatchMessages(); });
     }
 
     struct Outcome

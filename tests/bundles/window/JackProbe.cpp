@@ -141,7 +141,7 @@ bool JackProbe::waitForRecording (int timeoutMs) const
         const size_t from = armedAt.load (std::memory_order_acquire);
         return from != SIZE_MAX && framesDone.load (std::memory_order_acquire) >= from + recording[0].size();
     },
-                    timeoutMs);
+                                   timeoutMs);
 }
 
 jack_nframes_t JackProbe::getSampleRate() const { return client != nullptr ? jack_get_sample_rate (client) : 0; }

@@ -122,8 +122,7 @@ namespace
             if (! TestSupport::pollUntil ([this] {
                     if (probe == nullptr || ! probe->isOpen())
                         probe = std::make_unique<JackProbe> ("vexo-test-probe", amplitude, recordFrames);
-                    return probe->isOpen();
-                },
+                    return probe->isOpen(); },
                                           20000, [] { juce::Thread::sleep (50); }))
                 return ::testing::AssertionFailure() << "the test's client cannot reach the server";
 
