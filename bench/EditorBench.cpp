@@ -200,7 +200,7 @@ BENCHMARK (paintFrame)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     // The editors stay off the network.
-    setenv ("VEXO1_UPDATE_CHECK", "off", 1);
+    setenv ("VEXO_UPDATE_CHECK", "off", 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);

@@ -29,6 +29,18 @@ namespace
         juce::InputStream& source;
     };
 
+    /** VEXO_UPDATE_CHECK=off, the same name as the build switch, keeps the plug-in off the
+        network (test runs, offline studios); VEXO1_UPDATE_CHECK, the name earlier releases read,
+        still does. The environment can only switch the check off: the address is always the
+        compiled-in one. */
+    bool switchedOffInEnvironment()
+    {
+        for (const char* name : { "VEXO_UPDATE_CHECK", "VEXO1_UPDATE_CHECK" })
+            if (juce::SystemStats::getEnvironmentVariable (name, {}).trim().equalsIgnoreCase ("off"))
+                return true;
+        return false;
+    }
+
     int retryDelaySeconds (int failuresSoFar)
     {
         return juce::jmin (5 * (1 << juce::jmin (failuresSoFar, 6)), UpdateChecker::maxRetryDelaySeconds);
@@ -38,9 +50,7 @@ namespace
 UpdateChecker::Config UpdateChecker::Config::fromBuildSettings()
 {
     Config config;
-    // VEXO1_UPDATE_CHECK=off keeps the plug-in off the network (test runs, offline studios). It
-    // can only switch the check off: the address is always the compiled-in one.
-    if (juce::SystemStats::getEnvironmentVariable ("VEXO1_UPDATE_CHECK", {}).trim().equalsIgnoreCase ("off"))
+    if (switchedOffInEnvironment())
         config.manifestUrl = {};
     else
         config.manifestUrl = juce::String (ProductInfo::updateSiteRoot) + "/content/plugins/" + ProductInfo::productName + "/manifest.json";

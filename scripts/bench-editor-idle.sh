@@ -33,7 +33,7 @@ cleanup()
 }
 trap cleanup EXIT
 
-HOME="$home" VEXO1_UPDATE_CHECK=off "$app" >/dev/null 2>&1 &
+HOME="$home" VEXO_UPDATE_CHECK=off "$app" >/dev/null 2>&1 &
 app_pid=$!
 
 # Wait for the window to be mapped (bounded: 60 × 0.5 s), then let start-up work finish.

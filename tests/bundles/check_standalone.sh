@@ -13,7 +13,7 @@ home="$(mktemp -d)"
 cleanup() { kill "$app_pid" 2>/dev/null; rm -rf "$home"; }
 trap cleanup EXIT
 
-HOME="$home" VEXO1_UPDATE_CHECK=off "$app" >/dev/null 2>&1 &
+HOME="$home" VEXO_UPDATE_CHECK=off "$app" >/dev/null 2>&1 &
 app_pid=$!
 
 # Poll for the window (bounded: 60 × 0.5 s), then for it to be mapped and painted.

@@ -36,7 +36,7 @@ TEST (UpdateCheckSwitch, theOpenEditorAsksTheServiceOnlyWhenTheCheckIsBuiltIn)
     ASSERT_EQ (server.getPort(), port) << "port " << port << " is taken";
 
     // The environment's off switch would hide what the build does.
-    unsetenv ("VEXO1_UPDATE_CHECK");
+    unsetenv ("VEXO_UPDATE_CHECK");
     {
         Harness h;
         h.editor->setVisible (false);
@@ -67,7 +67,7 @@ TEST (UpdateCheckSwitch, withoutTheCheckTheHubHasNoUpdatePage)
     if (VEXO_UPDATE_CHECK)
         GTEST_SKIP() << "a build with the update check";
 
-    unsetenv ("VEXO1_UPDATE_CHECK");
+    unsetenv ("VEXO_UPDATE_CHECK");
     Harness h;
     EXPECT_TRUE (h.header().getUpdateDotHitBounds().isEmpty());
 

@@ -460,18 +460,24 @@ TEST (UpdateChecker, AGivenAnswerTakesTheServicesPlaceAndStillArrivesThroughTheM
 
 TEST (UpdateChecker, BuildSettingsGiveTheVendorManifestAndOurVersion)
 {
-    // The test main switches the check off; the switch is all the environment can do.
-    const juce::String saved = getenv ("VEXO1_UPDATE_CHECK");
+    // The test main switches the check off; the switch is all the environment can do, under
+    // its name and under the one earlier releases read.
+    const juce::String saved = getenv ("VEXO_UPDATE_CHECK");
+    unsetenv ("VEXO_UPDATE_CHECK");
     unsetenv ("VEXO1_UPDATE_CHECK");
     const auto config = UpdateChecker::Config::fromBuildSettings();
-    for (const char* off : { "off", " OFF " })
+    for (const char* name : { "VEXO_UPDATE_CHECK", "VEXO1_UPDATE_CHECK" })
     {
-        setenv ("VEXO1_UPDATE_CHECK", off, 1);
-        EXPECT_EQ (UpdateChecker::Config::fromBuildSettings().manifestUrl, "") << off;
+        for (const char* off : { "off", " OFF " })
+        {
+            setenv (name, off, 1);
+            EXPECT_EQ (UpdateChecker::Config::fromBuildSettings().manifestUrl, "") << name << "=" << off;
+        }
+        setenv (name, "https://127.0.0.1/manifest.json", 1);
+        EXPECT_EQ (UpdateChecker::Config::fromBuildSettings().manifestUrl, config.manifestUrl) << name;
+        unsetenv (name);
     }
-    setenv ("VEXO1_UPDATE_CHECK", "https://127.0.0.1/manifest.json", 1);
-    EXPECT_EQ (UpdateChecker::Config::fromBuildSettings().manifestUrl, config.manifestUrl);
-    setenv ("VEXO1_UPDATE_CHECK", saved.toRawUTF8(), 1);
+    setenv ("VEXO_UPDATE_CHECK", saved.toRawUTF8(), 1);
 
     EXPECT_EQ (config.manifestUrl, "https://kelmar.audio/content/plugins/Vexo1/manifest.json");
     EXPECT_EQ (config.versionText, ProductInfo::versionText);

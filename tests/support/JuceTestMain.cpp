@@ -10,7 +10,7 @@
 int main (int argc, char** argv)
 {
     // Tests reach only the servers they start themselves: no editor asks the vendor's service.
-    setenv ("VEXO1_UPDATE_CHECK", "off", 0);
+    setenv ("VEXO_UPDATE_CHECK", "off", 0);
 
     // Without a display of its own a test runs headless. JUCE would otherwise try ":0", where
     // another test's private Xvfb may be running, and windows meant to stay headless would

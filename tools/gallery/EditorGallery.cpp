@@ -102,7 +102,7 @@ namespace
 
         GalleryHome()
         {
-            setenv ("VEXO1_UPDATE_CHECK", "off", 1);
+            setenv ("VEXO_UPDATE_CHECK", "off", 1);
             home.createDirectory();
             setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         }

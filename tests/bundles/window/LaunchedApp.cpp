@@ -15,7 +15,7 @@ LaunchedApp::LaunchedApp (const juce::StringArray& command)
     // pipe fills up and stalls it.
     juce::StringArray line { "sh", "-c", "echo $$ > \"$0\" && exec \"$@\"", home.getFile().getChildFile (pidFileName).getFullPathName(),
                              "env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME",
-                             "HOME=" + home.getFile().getFullPathName(), "VEXO1_UPDATE_CHECK=off" };
+                             "HOME=" + home.getFile().getFullPathName(), "VEXO_UPDATE_CHECK=off" };
     line.addArray (command);
     process.start (line, 0);
 }
