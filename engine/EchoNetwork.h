@@ -32,13 +32,9 @@ public:
         if (readB < 0)
             readB += lineSize;
 
-        // Huge line contents can overflow the damping filter; a non-finite state would
-        // silence the echoes for good, so it restarts from 0 like every other stage.
-        damp += (StereoLanes::make (lineA[(size_t) readA], lineB[(size_t) readB]) - damp) * damping;
-        damp = StereoLanes::finiteOrZero (damp);
+        damp = dampStep (damp, StereoLanes::make (lineA[(size_t) readA], lineB[(size_t) readB]));
 
-        // Each line takes its own channel plus the other line's damped tap.
-        const Lanes written = StereoLanes::finiteOrZero (y + feedback * StereoLanes::swapped (damp));
+        const Lanes written = lineInput (y, damp, feedback);
         lineA[(size_t) writeA] = written[0];
         lineB[(size_t) writeB] = written[1];
 
@@ -47,7 +43,54 @@ public:
         if (++writeB >= lineSize)
             writeB = 0;
 
-        return StereoLanes::finiteOrZero (y + send * duckGain * damp);
+        return tapOutput (y, damp, send * duckGain);
+    }
+
+    //==============================================================================
+    // The same network a run of samples at a time, for a caller that keeps the damping state
+    // in a register: read the run's taps, step the damping on each (dampStep) and form each
+    // output (tapOutput), then write the run. No tap of a run is written within it while the
+    // run is no longer than the shorter delay, so every value is the one process() gives.
+
+    /** Whether runs of count samples can be taken: prepared, and count within the shorter delay. */
+    bool canRun (int count) const noexcept { return ! lineA.empty() && ! lineB.empty() && count <= delayA && count <= delayB; }
+
+    /** The taps of the next count samples, A and B interleaved. */
+    void readTaps (float* pairs, int count) const noexcept
+    {
+        readLine (lineA, writeA - delayA, pairs, count);
+        readLine (lineB, writeB - delayB, pairs + 1, count);
+    }
+
+    /** Writes the run's line inputs from its samples and the damping states they met (both as
+        pairs), stores the last damping state and moves the write positions on. */
+    void writeRun (const float* inputPairs, const float* dampPairs, float feedback, int count) noexcept
+    {
+        float written[2 * maxRun];
+        for (int i = 0; i < count; ++i)
+            StereoLanes::storePair (written + 2 * i, lineInput (StereoLanes::loadPair (inputPairs + 2 * i),
+                                                                 StereoLanes::loadPair (dampPairs + 2 * i), feedback));
+        writeA = writeLine (lineA, writeA, written, count);
+        writeB = writeLine (lineB, writeB, written + 1, count);
+        damp = StereoLanes::loadPair (dampPairs + 2 * (count - 1));
+    }
+
+    /** The longest run writeRun takes. */
+    static constexpr int maxRun = 32;
+
+    Lanes getDamp() const noexcept { return damp; }
+
+    /** Huge line contents can overflow the damping filter; a non-finite state would silence
+        the echoes for good, so it restarts from 0 like every other stage. */
+    static Lanes dampStep (Lanes state, Lanes tap) noexcept
+    {
+        return StereoLanes::finiteOrZero (state + (tap - state) * damping);
+    }
+
+    /** The sample plus the damped taps at the send (already times the duck gain). */
+    static Lanes tapOutput (Lanes y, Lanes dampState, float sendTimesDuck) noexcept
+    {
+        return StereoLanes::finiteOrZero (y + sendTimesDuck * dampState);
     }
 
     /** The same for separate samples, in place. */
@@ -67,6 +110,35 @@ public:
     float getDampB() const noexcept { return damp[1]; }
 
 private:
+    /** Each line takes its own channel plus the other line's damped tap. */
+    static Lanes lineInput (Lanes y, Lanes dampState, float feedback) noexcept
+    {
+        return StereoLanes::finiteOrZero (y + feedback * StereoLanes::swapped (dampState));
+    }
+
+    /** count values from position from (wrapped into the line) to every other float of out. */
+    void readLine (const std::vector<float>& line, int from, float* out, int count) const noexcept
+    {
+        if (from < 0)
+            from += lineSize;
+        for (int i = 0; i < count; ++i)
+        {
+            out[2 * i] = line[(size_t) from];
+            from = from + 1 < lineSize ? from + 1 : 0;
+        }
+    }
+
+    /** Every other float of in to the line from position at on; returns the next position. */
+    int writeLine (std::vector<float>& line, int at, const float* in, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            line[(size_t) at] = in[2 * i];
+            at = at + 1 < lineSize ? at + 1 : 0;
+        }
+        return at;
+    }
+
     std::vector<float> lineA, lineB;
     int delayA = 0, delayB = 0, lineSize = 0;
     int writeA = 0, writeB = 0;

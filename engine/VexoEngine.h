@@ -175,23 +175,20 @@ private:
     void publishControls (const FactoryPreset&, bool hard) noexcept;
     void processSubBlock (float* left, float* right, int start, int end) noexcept;
 
-    /** A sub-block between its passes. The processed signal is kept with channels A and B
-        interleaved, so the stateless passes can run along it without regard to channels. */
+    /** A sub-block between its passes. Stereo signals are kept with channels A and B
+        interleaved, so the stateless passes can run along them without regard to channels. */
     struct SubBlock
     {
-        Lanes dry[controlInterval], remainder[controlInterval];
-        float y[2 * controlInterval];
+        float dry[2 * controlInterval], target[2 * controlInterval], remainder[2 * controlInterval];
+        float peak[controlInterval];      // the larger magnitude of the two sanitised inputs
+        float y[2 * controlInterval];     // the processed signal, from the sweep to the DC blocker
         float white[2 * controlInterval]; // the noise generators' values, interleaved the same way
         float tone[controlInterval];      // the tone's phase, then its sine
         float gate[controlInterval], duck[controlInterval];
     };
-    template <bool checkFinite>
-    void beginPass (const float* left, const float* right, int start, SubBlock& sub, int length, bool smoothersAtRest,
-                    bool toneOn) noexcept;
-    template <bool checkFinite>
-    void beginSample (const float* left, const float* right, int index, SubBlock& sub, int i, bool toneOn) noexcept;
 
-    /** Everything the first pass moves on, so an unchecked pass can be taken back. */
+    /** Everything the first pass moves on, held in locals while it runs, so an unchecked pass
+        can be taken back. */
     struct BeginState
     {
         float amountSmoothed, activity, transientFollower, transientValue, duckGain, tonePhase;
@@ -200,27 +197,34 @@ private:
     };
     BeginState saveBeginState() const noexcept;
     void restoreBeginState (const BeginState& saved) noexcept;
-    bool checkedStateIsFinite() const noexcept;
-    void endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn) noexcept;
+    static bool checkedStateIsFinite (const BeginState& state) noexcept;
 
-    // Per-sample stages, in chain order. Lanes hold channels A and B.
-    void advanceSmoothers() noexcept;
+    void readInput (const float* left, const float* right, SubBlock& sub, int length) const noexcept;
+    template <bool checkFinite>
+    void beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept;
+    template <bool echoRun>
+    void endPass (SubBlock& sub, int length, bool toneOn) noexcept;
+    void mixOutput (float* left, float* right, const SubBlock& sub, int length) const noexcept;
+
+    // Per-sample stages, in chain order. Lanes hold channels A and B; the states the first
+    // pass moves come in by reference.
+    void advanceSmoothers (float& amount, float& activityNow) const noexcept;
     void splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept;
     template <bool checkFinite>
-    PackedBands splitBands (Lanes target) noexcept;
+    PackedBands splitBands (Lanes target, SvfState& state) const noexcept;
     template <bool checkFinite>
-    float followEnvelopes (Lanes peak, const PackedBands& bands) noexcept;
-    float followTransients (float peak) noexcept;
+    float followEnvelopes (float peak, const PackedBands& bands, Lanes& envelope) const noexcept;
+    float followTransients (float peak, float& follower, float& value) const noexcept;
     Lanes selectRange (Lanes target, const PackedBands& bands) const noexcept;
     template <bool checkFinite>
-    Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept;
+    Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck, SvfState& state) const noexcept;
     void saturate (float* samples, int count) const noexcept;
-    float advanceTonePhase() noexcept;
+    float advanceTonePhase (float& phase) const noexcept;
     void sineOfPhases (float* phases, int count) const noexcept;
     Lanes addTone (Lanes in, float sine, float gate, float duck) const noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
     Lanes widen (Lanes in) const noexcept;
-    Lanes blockDc (Lanes in) noexcept;
+    Lanes blockDc (Lanes in, Lanes& previousIn, Lanes& previousOut) const noexcept;
 
     static float follow (float state, float input, float up, float down) noexcept
     {
