@@ -69,7 +69,7 @@ public:
         float written[2 * maxRun];
         for (int i = 0; i < count; ++i)
             StereoLanes::storePair (written + 2 * i, lineInput (StereoLanes::loadPair (inputPairs + 2 * i),
-                                                                 StereoLanes::loadPair (dampPairs + 2 * i), feedback));
+                                                                StereoLanes::loadPair (dampPairs + 2 * i), feedback));
         writeA = writeLine (lineA, writeA, written, count);
         writeB = writeLine (lineB, writeB, written + 1, count);
         damp = StereoLanes::loadPair (dampPairs + 2 * (count - 1));
