@@ -2,6 +2,7 @@
 
 #include "StereoLanes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -82,9 +83,15 @@ public:
 
     /** Huge line contents can overflow the damping filter; a non-finite state would silence
         the echoes for good, so it restarts from 0 like every other stage. */
+    template <bool checkFinite = true>
     static Lanes dampStep (Lanes state, Lanes tap) noexcept
     {
-        return StereoLanes::finiteOrZero (state + (tap - state) * damping);
+        // Unchecked, a non-finite state stays so (infinity less infinity is NaN).
+        const Lanes next = state + (tap - state) * damping;
+        if constexpr (checkFinite)
+            return StereoLanes::finiteOrZero (next);
+        else
+            return next;
     }
 
     /** The sample plus the damped taps at the send (already times the duck gain). */
@@ -116,27 +123,31 @@ private:
         return StereoLanes::finiteOrZero (y + feedback * StereoLanes::swapped (dampState));
     }
 
-    /** count values from position from (wrapped into the line) to every other float of out. */
+    /** count values from position from (wrapped into the line) to every other float of out:
+        up to the line's end, then from its start. */
     void readLine (const std::vector<float>& line, int from, float* out, int count) const noexcept
     {
         if (from < 0)
             from += lineSize;
-        for (int i = 0; i < count; ++i)
-        {
-            out[2 * i] = line[(size_t) from];
-            from = from + 1 < lineSize ? from + 1 : 0;
-        }
+        const int first = std::min (count, lineSize - from);
+        const float* source = line.data() + from;
+        for (int i = 0; i < first; ++i)
+            out[2 * i] = source[i];
+        for (int i = first; i < count; ++i)
+            out[2 * i] = line[(size_t) (i - first)];
     }
 
     /** Every other float of in to the line from position at on; returns the next position. */
     int writeLine (std::vector<float>& line, int at, const float* in, int count) noexcept
     {
-        for (int i = 0; i < count; ++i)
-        {
-            line[(size_t) at] = in[2 * i];
-            at = at + 1 < lineSize ? at + 1 : 0;
-        }
-        return at;
+        const int first = std::min (count, lineSize - at);
+        float* target = line.data() + at;
+        for (int i = 0; i < first; ++i)
+            target[i] = in[2 * i];
+        for (int i = first; i < count; ++i)
+            line[(size_t) (i - first)] = in[2 * i];
+        at += count;
+        return at >= lineSize ? at - lineSize : at;
     }
 
     std::vector<float> lineA, lineB;

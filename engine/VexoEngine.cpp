@@ -444,9 +444,17 @@ VEXO_STAGE Lanes VexoEngine::widen (Lanes in) const noexcept
     return StereoLanes::mid (in) + StereoLanes::side (in, controls.sideGain);
 }
 
+template <bool checkFinite>
 VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in, Lanes& previousIn, Lanes& previousOut) const noexcept
 {
     const Lanes out = in - previousIn + controls.dcCoefficient * previousOut;
+    if constexpr (! checkFinite)
+    {
+        // Unchecked, a non-finite output stays so: it comes back through both states.
+        previousIn = in;
+        previousOut = out;
+        return out;
+    }
     const LaneMask ok = StereoLanes::finite (out);
     previousIn = StereoLanes::keep (in, ok);
     previousOut = StereoLanes::keep (out, ok);
@@ -481,15 +489,11 @@ void VexoEngine::beginPass (SubBlock& sub, int length, bool smoothersAtRest, boo
     state = s;
 }
 
-template <bool echoRun>
-void VexoEngine::endPass (SubBlock& sub, int length, bool toneOn) noexcept
+template <bool echoRun, bool checkFinite>
+void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length, bool toneOn, EndState& state) noexcept
 {
-    // From the tone to the DC blocker, the echoes' damping and the DC blocker's states in
-    // locals. In a run, the echo lines are read before and written after the loop.
-    Lanes damp = echo.getDamp(), previousIn = dcIn, previousOut = dcOut;
-    float taps[2 * controlInterval], echoInput[2 * controlInterval], damping[2 * controlInterval];
-    if constexpr (echoRun)
-        echo.readTaps (taps, length);
+    // The echoes' damping and the DC blocker's states in locals, so they stay in registers.
+    EndState s = state;
     const float send = controls.echoSend;
 
     for (int i = 0; i < length; ++i)
@@ -500,10 +504,10 @@ void VexoEngine::endPass (SubBlock& sub, int length, bool toneOn) noexcept
 
         if constexpr (echoRun)
         {
-            StereoLanes::storePair (echoInput + 2 * i, y);
-            damp = EchoNetwork::dampStep (damp, StereoLanes::loadPair (taps + 2 * i));
-            StereoLanes::storePair (damping + 2 * i, damp);
-            y = EchoNetwork::tapOutput (y, damp, send * sub.duck[i]);
+            StereoLanes::storePair (out.input + 2 * i, y);
+            s.damp = EchoNetwork::dampStep<checkFinite> (s.damp, StereoLanes::loadPair (out.taps + 2 * i));
+            StereoLanes::storePair (out.damping + 2 * i, s.damp);
+            y = EchoNetwork::tapOutput (y, s.damp, send * sub.duck[i]);
         }
         else
         {
@@ -511,25 +515,56 @@ void VexoEngine::endPass (SubBlock& sub, int length, bool toneOn) noexcept
         }
 
         y = widen (y);
-        StereoLanes::storePair (sub.y + 2 * i, blockDc (y, previousIn, previousOut));
+        StereoLanes::storePair (out.wet + 2 * i, blockDc<checkFinite> (y, s.dcIn, s.dcOut));
     }
-
-    if constexpr (echoRun)
-        echo.writeRun (echoInput, damping, controls.echoFeedback, length);
-    dcIn = previousIn;
-    dcOut = previousOut;
+    state = s;
 }
 
-VEXO_STAGE void VexoEngine::mixOutput (float* left, float* right, const SubBlock& sub, int length) const noexcept
+template <bool echoRun>
+void VexoEngine::endPass (const SubBlock& sub, Echoed& out, int length, bool toneOn) noexcept
+{
+    // From the tone to the DC blocker. In a run, the echo lines are read before and written
+    // after the loop. As with the first pass, the loop runs without the finite checks of the
+    // damping and the DC blocker, which sit on its sample-to-sample paths, and again with them
+    // only when a state ends non-finite: a non-finite value stays so in both.
+    EndState state { echo.getDamp(), dcIn, dcOut };
+    if constexpr (echoRun)
+    {
+        echo.readTaps (out.taps, length);
+        if (! alwaysChecked)
+        {
+            const EndState saved = state;
+            endLoop<true, false> (sub, out, length, toneOn, state);
+            if (! (StereoLanes::allFinite (state.damp) && StereoLanes::allFinite (state.dcIn) && StereoLanes::allFinite (state.dcOut)))
+            {
+                state = saved;
+                endLoop<true, true> (sub, out, length, toneOn, state);
+            }
+        }
+        else
+        {
+            endLoop<true, true> (sub, out, length, toneOn, state);
+        }
+        echo.writeRun (out.input, out.damping, controls.echoFeedback, length);
+    }
+    else
+    {
+        endLoop<false, true> (sub, out, length, toneOn, state);
+    }
+    dcIn = state.dcIn;
+    dcOut = state.dcOut;
+}
+
+VEXO_STAGE void VexoEngine::mixOutput (float* left, float* right, const SubBlock& sub, const Echoed& echoed, int length) const noexcept
 {
     // The equal-power mix against the dry signal, plus the remainder, channel by channel.
     const float dryGain = controls.dryGain;
     const float wetGain = controls.wetGain * controls.trim;
     for (int i = 0; i < length; ++i)
-        left[i] = dryGain * sub.dry[2 * i] + wetGain * (sub.y[2 * i] + sub.remainder[2 * i]);
+        left[i] = dryGain * sub.dry[2 * i] + wetGain * (echoed.wet[2 * i] + sub.remainder[2 * i]);
     if (right != nullptr)
         for (int i = 0; i < length; ++i)
-            right[i] = dryGain * sub.dry[2 * i + 1] + wetGain * (sub.y[2 * i + 1] + sub.remainder[2 * i + 1]);
+            right[i] = dryGain * sub.dry[2 * i + 1] + wetGain * (echoed.wet[2 * i + 1] + sub.remainder[2 * i + 1]);
 }
 
 VexoEngine::BeginState VexoEngine::saveBeginState() const noexcept
@@ -611,10 +646,11 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
         sineOfPhases (sub.tone, length);
 
     static_assert (controlInterval <= EchoNetwork::maxRun, "a sub-block is one run of the echoes");
+    Echoed echoed;
     if (echo.canRun (length))
-        endPass<true> (sub, length, toneOn);
+        endPass<true> (sub, echoed, length, toneOn);
     else
-        endPass<false> (sub, length, toneOn);
+        endPass<false> (sub, echoed, length, toneOn);
 
-    mixOutput (l, r, sub, length);
+    mixOutput (l, r, sub, echoed, length);
 }

@@ -202,9 +202,23 @@ private:
     void readInput (const float* left, const float* right, SubBlock& sub, int length) const noexcept;
     template <bool checkFinite>
     void beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept;
+    /** The last pass's own: a run's taps, the samples the lines take and the damping states
+        they meet, and the output of the DC blocker. */
+    struct Echoed
+    {
+        float taps[2 * controlInterval], input[2 * controlInterval], damping[2 * controlInterval];
+        float wet[2 * controlInterval];
+    };
+    /** The echoes' damping and the DC blocker's states, held in locals while the last pass runs. */
+    struct EndState
+    {
+        Lanes damp, dcIn, dcOut;
+    };
     template <bool echoRun>
-    void endPass (SubBlock& sub, int length, bool toneOn) noexcept;
-    void mixOutput (float* left, float* right, const SubBlock& sub, int length) const noexcept;
+    void endPass (const SubBlock& sub, Echoed& out, int length, bool toneOn) noexcept;
+    template <bool echoRun, bool checkFinite>
+    void endLoop (const SubBlock& sub, Echoed& out, int length, bool toneOn, EndState& state) noexcept;
+    void mixOutput (float* left, float* right, const SubBlock& sub, const Echoed& echoed, int length) const noexcept;
 
     // Per-sample stages, in chain order. Lanes hold channels A and B; the states the first
     // pass moves come in by reference.
@@ -224,6 +238,7 @@ private:
     Lanes addTone (Lanes in, float sine, float gate, float duck) const noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
     Lanes widen (Lanes in) const noexcept;
+    template <bool checkFinite>
     Lanes blockDc (Lanes in, Lanes& previousIn, Lanes& previousOut) const noexcept;
 
     static float follow (float state, float input, float up, float down) noexcept

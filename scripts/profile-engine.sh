@@ -38,15 +38,15 @@ figures()
     local name="$work/$1"
     awk -v frames="$(awk '$1 == "frames" { print $2 }' "$name-stages.txt")" '
         BEGIN {
-            n = split("VexoEngine::advanceSmoothers( incl|VexoEngine::beginSample< self|" \
+            n = split("VexoEngine::advanceSmoothers( incl|VexoEngine::readInput( self|" \
                       "VexoEngine::followEnvelopes< incl|VexoEngine::splitField( incl|" \
                       "VexoEngine::splitBands< incl|VexoEngine::followTransients( incl|" \
                       "VexoEngine::selectRange( incl|VexoEngine::sweepAndAddNoise< incl|" \
                       "VexoEngine::saturate( incl|" \
                       "VexoEngine::advanceTonePhase(+VexoEngine::sineOfPhases(+VexoEngine::addTone( incl|" \
                       "VexoEngine::addEchoes( incl|" \
-                      "VexoEngine::widen( incl|VexoEngine::blockDc( incl|VexoEngine::endSample( self|" \
-                      "VexoEngine::processSubBlock(+VexoEngine::beginPass< self|VexoEngine::updateControl( incl|" \
+                      "VexoEngine::widen( incl|VexoEngine::blockDc< incl|VexoEngine::mixOutput( incl|" \
+                      "VexoEngine::processSubBlock(+VexoEngine::beginPass<+VexoEngine::endPass<+VexoEngine::endLoop< self|VexoEngine::updateControl( incl|" \
                       "VexoEngine::processActive( self|OutputLimiter::process( incl", rows, "|")
             for (i = 1; i <= n; ++i)
             {
@@ -116,10 +116,10 @@ for c in "${cases[@]}"; do
 done
 
 labels="$work/labels"
-printf '%s\n' "1 advanceSmoothers" "2 beginSample: input, peak" "3 followEnvelopes" "4 splitField" \
+printf '%s\n' "1 advanceSmoothers" "2 readInput: input, peak" "3 followEnvelopes" "4 splitField" \
     "5 splitBands" "6 followTransients" "7 selectRange" "8-9 sweepAndAddNoise" "10 saturate" \
-    "11 tone: phase, sine, add" "   of which libm sinf" "12 addEchoes" "13 widen" "14 blockDc" "15 endSample: mix" \
-    "processSubBlock: passes" "updateControl (every 32)" "processActive" "limitOutput" \
+    "11 tone: phase, sine, add" "   of which libm sinf" "12 addEchoes (no run)" "13 widen" "14 blockDc" "15 mixOutput: mix" \
+    "passes (echo runs inline)" "updateControl (every 32)" "processActive" "limitOutput" \
     "rest: setParameters, calls" "total, stages out of line" "total, shipping (inlined)" \
     "  inlined: processSubBlock" "  inlined: updateControl" "  inlined: limitOutput" >"$labels"
 
