@@ -21,6 +21,16 @@
 #define VEXO_STAGE inline
 #endif
 
+// The passes and the sub-block that runs them are compiled into each copy of the chain, the
+// portable one and the one for AVX2 (processSubBlockAvx2), so they are inlined the same way.
+#if VEXO_PROFILE_STAGES
+#define VEXO_PASS __attribute__ ((noinline))
+#elif defined(__GNUC__) || defined(__clang__)
+#define VEXO_PASS inline __attribute__ ((always_inline))
+#else
+#define VEXO_PASS inline
+#endif
+
 namespace
 {
     constexpr float pi = 3.14159265358979f;
@@ -42,7 +52,7 @@ namespace
 }
 
 //==============================================================================
-VexoEngine::VexoEngine()
+VexoEngine::VexoEngine() : simdPath (SimdDispatch::best())
 {
     reset();
 }
@@ -407,11 +417,11 @@ VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, Lanes white, float gate
     return swept + coloured * controls.noiseGain * gate * duck;
 }
 
-VEXO_STAGE void VexoEngine::saturate (float* samples, int count) const noexcept
+VEXO_STAGE void VexoEngine::saturate (float* samples, int count, SimdPath path) const noexcept
 {
     const Saturation& s = controls.saturation;
     if (s.isActive())
-        s.process (samples, count);
+        s.process (samples, count, path);
 }
 
 VEXO_STAGE float VexoEngine::advanceTonePhase (float& phase) const noexcept
@@ -462,7 +472,7 @@ VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in, Lanes& previousIn, Lanes& previo
 }
 
 template <bool checkFinite>
-void VexoEngine::beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept
+VEXO_PASS void VexoEngine::beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept
 {
     // The state lives in locals for the pass, so it stays in registers from sample to sample.
     BeginState s = state;
@@ -490,7 +500,7 @@ void VexoEngine::beginPass (SubBlock& sub, int length, bool smoothersAtRest, boo
 }
 
 template <bool echoRun, bool checkFinite>
-void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length, bool toneOn, EndState& state) noexcept
+VEXO_PASS void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length, bool toneOn, EndState& state) noexcept
 {
     // The echoes' damping and the DC blocker's states in locals, so they stay in registers.
     EndState s = state;
@@ -521,7 +531,7 @@ void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length, bool ton
 }
 
 template <bool echoRun>
-void VexoEngine::endPass (const SubBlock& sub, Echoed& out, int length, bool toneOn) noexcept
+VEXO_PASS void VexoEngine::endPass (const SubBlock& sub, Echoed& out, int length, bool toneOn) noexcept
 {
     // From the tone to the DC blocker. In a run, the echo lines are read before and written
     // after the loop. As with the first pass, the loop runs without the finite checks of the
@@ -590,7 +600,8 @@ bool VexoEngine::checkedStateIsFinite (const BeginState& s) noexcept
     return isFinite (s.splitState) && isFinite (s.sweepAndNoiseState) && StereoLanes::allFinite (s.envelopes);
 }
 
-void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
+template <SimdPath path>
+VEXO_PASS void VexoEngine::runSubBlock (float* left, float* right, int start, int end) noexcept
 {
     // The chain runs in passes over the sub-block: the input and the field split; up to the
     // noise (and the tone's phase); the saturation; the tone's sine; from the tone to the DC
@@ -640,7 +651,7 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     }
     restoreBeginState (state);
 
-    saturate (sub.y, 2 * length);
+    saturate (sub.y, 2 * length, path);
 
     if (toneOn)
         sineOfPhases (sub.tone, length);
@@ -654,3 +665,24 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
 
     mixOutput (l, r, sub, echoed, length);
 }
+
+void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
+{
+#if VEXO_AVX2_DISPATCH
+    if (simdPath == SimdPath::avx2)
+    {
+        processSubBlockAvx2 (left, right, start, end);
+        return;
+    }
+#endif
+    runSubBlock<SimdPath::portable> (left, right, start, end);
+}
+
+#if VEXO_AVX2_DISPATCH
+VEXO_TARGET_AVX2 void VexoEngine::processSubBlockAvx2 (float* left, float* right, int start, int end) noexcept
+{
+    // The same chain compiled for AVX2: the same lane-wise operations in fewer instructions
+    // (three operands, single-instruction selects), so the same samples.
+    runSubBlock<SimdPath::avx2> (left, right, start, end);
+}
+#endif

@@ -36,6 +36,7 @@
 #include "FactoryPresets.h"
 #include "OutputLimiter.h"
 #include "Saturation.h"
+#include "SimdDispatch.h"
 #include "Svf.h"
 
 #include <cstdint>
@@ -146,6 +147,11 @@ public:
     /** For tests: run every first pass with the finite checks on, the reference the faster
         unchecked pass must match bit for bit. */
     void setAlwaysChecked (bool shouldCheck) noexcept { alwaysChecked = shouldCheck; }
+    /** For tests: run the chain on the given path (portable or AVX2) where this machine has it.
+        Both give the same samples; a new engine takes the fastest. */
+    void setSimdPath (SimdPath path) noexcept { simdPath = SimdDispatch::isAvailable (path) ? path : SimdPath::portable; }
+    SimdPath getSimdPath() const noexcept { return simdPath; }
+
     /** How many first passes had to be taken back and run again with the checks. */
     int64_t getRetakenPasses() const noexcept { return retakenPasses; }
 
@@ -174,6 +180,9 @@ private:
     void updateMaterialFollowers (const FactoryPreset&, bool hard) noexcept;
     void publishControls (const FactoryPreset&, bool hard) noexcept;
     void processSubBlock (float* left, float* right, int start, int end) noexcept;
+    void processSubBlockAvx2 (float* left, float* right, int start, int end) noexcept;
+    template <SimdPath path>
+    void runSubBlock (float* left, float* right, int start, int end) noexcept;
 
     /** A sub-block between its passes. Stereo signals are kept with channels A and B
         interleaved, so the stateless passes can run along them without regard to channels. */
@@ -232,7 +241,7 @@ private:
     Lanes selectRange (Lanes target, const PackedBands& bands) const noexcept;
     template <bool checkFinite>
     Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck, SvfState& state) const noexcept;
-    void saturate (float* samples, int count) const noexcept;
+    void saturate (float* samples, int count, SimdPath path) const noexcept;
     float advanceTonePhase (float& phase) const noexcept;
     void sineOfPhases (float* phases, int count) const noexcept;
     Lanes addTone (Lanes in, float sine, float gate, float duck) const noexcept;
@@ -294,6 +303,7 @@ private:
     EchoNetwork echo;
     OutputLimiter limiter;
 
+    SimdPath simdPath = SimdPath::portable;
     bool alwaysChecked = false;
     int64_t retakenPasses = 0;
 };
