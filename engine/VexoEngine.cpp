@@ -346,12 +346,6 @@ VEXO_STAGE void VexoEngine::readInput (const float* left, const float* right, Su
 }
 
 template <bool checkFinite>
-VEXO_STAGE PackedBands VexoEngine::splitBands (Lanes target, SvfState& state) const noexcept
-{
-    return splitIntoPackedBands<checkFinite> (controls.splits, state, target);
-}
-
-template <bool checkFinite>
 VEXO_STAGE float VexoEngine::followEnvelopes (float peak, const PackedBands& bands, Lanes& envelope) const noexcept
 {
     // The three band envelopes and the level envelope side by side, each lane as follow()
@@ -406,14 +400,12 @@ VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, const PackedBands& bands
     }
 }
 
-template <bool checkFinite>
-VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck, SvfState& state) const noexcept
+VEXO_STAGE Lanes VexoEngine::addNoise (const SvfOutput& sweepAndNoise, float gate, float duck) const noexcept
 {
-    // The resonant high-pass sweep and the noise filter in one packed step. The noise is the
-    // band-pass times k: unit gain at the centre frequency.
-    const SvfOutput out = svfStep<checkFinite> (controls.sweepAndNoise, state, StereoLanes::pack (in, white));
-    const Lanes swept = StereoLanes::lower (out.highPass);
-    const Lanes coloured = StereoLanes::upper (out.bandPass) * controls.noise.k;
+    // The sweep's high-pass plus the noise filter's band-pass times k (unit gain at the centre
+    // frequency), at the noise gain, gated and ducked.
+    const Lanes swept = StereoLanes::lower (sweepAndNoise.highPass);
+    const Lanes coloured = StereoLanes::upper (sweepAndNoise.bandPass) * controls.noise.k;
     return swept + coloured * controls.noiseGain * gate * duck;
 }
 
@@ -472,30 +464,69 @@ VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in, Lanes& previousIn, Lanes& previo
 }
 
 template <bool checkFinite>
+VEXO_STAGE Lanes VexoEngine::beginSample (SubBlock& sub, int i, Lanes cuts, bool smoothersAtRest, bool toneOn, BeginState& s) const noexcept
+{
+    // Everything of a frame from its split's output to the sweep's input.
+    if (! smoothersAtRest)
+        advanceSmoothers (s.amountSmoothed, s.activity);
+
+    const Lanes target = StereoLanes::loadPair (sub.target + 2 * i);
+    const float peak = sub.peak[i];
+    const PackedBands bands = bandsFromCuts (target, cuts);
+    const float gate = followEnvelopes<checkFinite> (peak, bands, s.envelopes);
+    const float duck = followTransients (peak, s.transientFollower, s.transientValue);
+    sub.gate[i] = gate;
+    sub.duck[i] = duck;
+    s.duckGain = duck;
+
+    if (toneOn)
+        sub.tone[i] = advanceTonePhase (s.tonePhase);
+
+    return StereoLanes::pack (selectRange (target, bands), StereoLanes::loadPair (sub.white + 2 * i));
+}
+
+namespace
+{
+    /** Two filters' four lanes each side by side, in one register of eight where there is one. */
+    using Lanes8 = float __attribute__ ((vector_size (32)));
+    inline Lanes8 join (Lanes low, Lanes high) noexcept { return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
+    inline Lanes lowHalf (Lanes8 v) noexcept { return __builtin_shufflevector (v, v, 0, 1, 2, 3); }
+    inline Lanes highHalf (Lanes8 v) noexcept { return __builtin_shufflevector (v, v, 4, 5, 6, 7); }
+}
+
+template <bool checkFinite>
 VEXO_PASS void VexoEngine::beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept
 {
     // The state lives in locals for the pass, so it stays in registers from sample to sample.
+    // The band split of frame i and the sweep of frame i - 1 take one filter step together,
+    // their lanes side by side: the split's in the low half, the sweep and noise filter's in
+    // the high half. Each lane gets exactly its own filter's arithmetic.
     BeginState s = state;
-    for (int i = 0; i < length; ++i)
+    if (length <= 0)
+        return;
+
+    const SvfCoefficients &splits = controls.splits, &sweep = controls.sweepAndNoise;
+    const Lanes first = StereoLanes::loadPair (sub.target);
+    Lanes sweepInput = beginSample<checkFinite> (sub, 0, svfStep<checkFinite> (splits, s.splitState, StereoLanes::pack (first, first)).highPass,
+                                                 smoothersAtRest, toneOn, s);
+
+    const Lanes8 g = join (splits.gLanes, sweep.gLanes), gPlusK = join (splits.gPlusKLanes, sweep.gPlusKLanes);
+    const Lanes8 a = join (splits.aLanes, sweep.aLanes);
+    Lanes8 s1 = join (s.splitState.s1, s.sweepAndNoiseState.s1), s2 = join (s.splitState.s2, s.sweepAndNoiseState.s2);
+    for (int i = 1; i < length; ++i)
     {
-        if (! smoothersAtRest)
-            advanceSmoothers (s.amountSmoothed, s.activity);
-
         const Lanes target = StereoLanes::loadPair (sub.target + 2 * i);
-        const float peak = sub.peak[i];
-        const PackedBands bands = splitBands<checkFinite> (target, s.splitState);
-        const float gate = followEnvelopes<checkFinite> (peak, bands, s.envelopes);
-        const float duck = followTransients (peak, s.transientFollower, s.transientValue);
-        sub.gate[i] = gate;
-        sub.duck[i] = duck;
-        s.duckGain = duck;
+        Lanes8 highPass, bandPass;
+        svfStepOn<checkFinite> (g, gPlusK, a, s1, s2, join (StereoLanes::pack (target, target), sweepInput), highPass, bandPass);
 
-        const Lanes white = StereoLanes::loadPair (sub.white + 2 * i);
-        StereoLanes::storePair (sub.y + 2 * i, sweepAndAddNoise<checkFinite> (selectRange (target, bands), white, gate, duck, s.sweepAndNoiseState));
-
-        if (toneOn)
-            sub.tone[i] = advanceTonePhase (s.tonePhase);
+        StereoLanes::storePair (sub.y + 2 * (i - 1), addNoise ({ highHalf (highPass), highHalf (bandPass) }, sub.gate[i - 1], sub.duck[i - 1]));
+        sweepInput = beginSample<checkFinite> (sub, i, lowHalf (highPass), smoothersAtRest, toneOn, s);
     }
+    s.splitState = { lowHalf (s1), lowHalf (s2) };
+    s.sweepAndNoiseState = { highHalf (s1), highHalf (s2) };
+
+    const SvfOutput last = svfStep<checkFinite> (sweep, s.sweepAndNoiseState, sweepInput);
+    StereoLanes::storePair (sub.y + 2 * (length - 1), addNoise (last, sub.gate[length - 1], sub.duck[length - 1]));
     state = s;
 }
 

@@ -8,28 +8,32 @@
 //
 //   every sample, channels A and B side by side in Lanes:
 //    1 advanceSmoothers    amount 10 ms up / 30 ms down, activity 30 ms / 1.2 s
-//    2 beginSample         sanitise the input: this is the dry signal
+//    2 readInput           sanitise the input: this is the dry signal
 //    3 followEnvelopes     level follower and noise gate          (shares 5's vector step)
 //    4 splitField          Full / Mid / Side target, the rest is the remainder
-//    5 splitBands          low / mid / high of the target, band envelopes   (BandSplit, Svf)
+//    5 band split          low / mid / high of the target, band envelopes   (BandSplit, Svf)
 //    6 followTransients    transient follower and duck gain
 //    7 selectRange         the band of the target that is processed
-//    8 sweepAndAddNoise    resonant high-pass sweep               (Svf)
-//    9   "                 band-limited noise following the sweep (Svf, ParkMiller)
+//    8 sweep               resonant high-pass sweep               (Svf)
+//    9 addNoise            band-limited noise following the sweep (Svf, ParkMiller)
 //   10 saturate            tanh saturation                        (Saturation, FastTanh)
 //   11 addTone             the rising sine of the presets that have one: its phase
 //                          advances beside step 9, its sine in a pass of its own
 //   12 addEchoes           two cross-fed echoes, 83 and 97 ms     (EchoNetwork)
 //   13 widen               side boost
 //   14 blockDc             DC blocker
-//   15 endSample           equal-power mix against the dry signal, plus the remainder
+//   15 mixOutput           equal-power mix against the dry signal, plus the remainder
 //
 //   after the block    limitOutput: the -0.3 dBFS ceiling limiter  (OutputLimiter)
 //
-// processSubBlock runs steps 1-9 (with the tone's phase), 10, the tone's sine, and 11-15 as
-// separate passes over the sub-block: no state flows backwards, so each sample gets exactly the
-// arithmetic of one pass. The first pass runs without the finite checks of steps 3, 5 and 8 and
-// is run again with them on the rare sub-block whose states end non-finite.
+// processSubBlock runs the chain in passes over the sub-block: the input and the field split
+// (2, 4) four frames at a time; steps 1-9 with the tone's phase, where the band split of one
+// frame and the sweep of the frame before take one filter step in one register; 10 along the
+// whole sub-block; the tone's sine; 11-14 with the echo lines read before and written after;
+// the mix of 15 channel by channel. No state flows backwards, so each sample gets exactly the
+// arithmetic of one plain per-sample chain. The two passes that carry state run first without
+// the finite checks on their sample-to-sample paths and again with them on the rare sub-block
+// whose states end non-finite. The whole of it is compiled twice, portable and for AVX2.
 
 #include "BandSplit.h"
 #include "EchoNetwork.h"
@@ -211,6 +215,8 @@ private:
     void readInput (const float* left, const float* right, SubBlock& sub, int length) const noexcept;
     template <bool checkFinite>
     void beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept;
+    template <bool checkFinite>
+    Lanes beginSample (SubBlock& sub, int i, Lanes cuts, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept;
     /** The last pass's own: a run's taps, the samples the lines take and the damping states
         they meet, and the output of the DC blocker. */
     struct Echoed
@@ -234,13 +240,10 @@ private:
     void advanceSmoothers (float& amount, float& activityNow) const noexcept;
     void splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept;
     template <bool checkFinite>
-    PackedBands splitBands (Lanes target, SvfState& state) const noexcept;
-    template <bool checkFinite>
     float followEnvelopes (float peak, const PackedBands& bands, Lanes& envelope) const noexcept;
     float followTransients (float peak, float& follower, float& value) const noexcept;
     Lanes selectRange (Lanes target, const PackedBands& bands) const noexcept;
-    template <bool checkFinite>
-    Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck, SvfState& state) const noexcept;
+    Lanes addNoise (const SvfOutput& sweepAndNoise, float gate, float duck) const noexcept;
     void saturate (float* samples, int count, SimdPath path) const noexcept;
     float advanceTonePhase (float& phase) const noexcept;
     void sineOfPhases (float* phases, int count) const noexcept;
