@@ -50,7 +50,7 @@ public:
     //==============================================================================
     // The same network a run of samples at a time, for a caller that keeps the damping state
     // in a register: read the run's taps, step the damping on each (dampStep) and form each
-    // output (tapOutput), then write the run. No tap of a run is written within it while the
+    // output (tapOutput) and line input (lineInput), then write the run. No tap of a run is written within it while the
     // run is no longer than the shorter delay, so every value is the one process() gives.
 
     /** Whether runs of count samples can be taken: prepared, and count within the shorter delay. */
@@ -63,21 +63,14 @@ public:
         readLine (lineB, writeB - delayB, pairs + 1, count);
     }
 
-    /** Writes the run's line inputs from its samples and the damping states they met (both as
-        pairs), stores the last damping state and moves the write positions on. */
-    void writeRun (const float* inputPairs, const float* dampPairs, float feedback, int count) noexcept
+    /** Writes the run's line inputs (pairs, as lineInput forms them), keeps the damping state
+        the run ended with and moves the write positions on. */
+    void writeRun (const float* linePairs, Lanes lastDamp, int count) noexcept
     {
-        float written[2 * maxRun];
-        for (int i = 0; i < count; ++i)
-            StereoLanes::storePair (written + 2 * i, lineInput (StereoLanes::loadPair (inputPairs + 2 * i),
-                                                                StereoLanes::loadPair (dampPairs + 2 * i), feedback));
-        writeA = writeLine (lineA, writeA, written, count);
-        writeB = writeLine (lineB, writeB, written + 1, count);
-        damp = StereoLanes::loadPair (dampPairs + 2 * (count - 1));
+        writeA = writeLine (lineA, writeA, linePairs, count);
+        writeB = writeLine (lineB, writeB, linePairs + 1, count);
+        damp = lastDamp;
     }
-
-    /** The longest run writeRun takes. */
-    static constexpr int maxRun = 32;
 
     Lanes getDamp() const noexcept { return damp; }
 
@@ -92,6 +85,12 @@ public:
             return StereoLanes::finiteOrZero (next);
         else
             return next;
+    }
+
+    /** Each line takes its own channel plus the other line's damped tap. */
+    static Lanes lineInput (Lanes y, Lanes dampState, float feedback) noexcept
+    {
+        return StereoLanes::finiteOrZero (y + feedback * StereoLanes::swapped (dampState));
     }
 
     /** The sample plus the damped taps at the send (already times the duck gain). */
@@ -117,12 +116,6 @@ public:
     float getDampB() const noexcept { return damp[1]; }
 
 private:
-    /** Each line takes its own channel plus the other line's damped tap. */
-    static Lanes lineInput (Lanes y, Lanes dampState, float feedback) noexcept
-    {
-        return StereoLanes::finiteOrZero (y + feedback * StereoLanes::swapped (dampState));
-    }
-
     /** count values from position from (wrapped into the line) to every other float of out:
         up to the line's end, then from its start. */
     void readLine (const std::vector<float>& line, int from, float* out, int count) const noexcept

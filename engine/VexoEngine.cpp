@@ -535,7 +535,7 @@ VEXO_PASS void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length
 {
     // The echoes' damping and the DC blocker's states in locals, so they stay in registers.
     EndState s = state;
-    const float send = controls.echoSend;
+    const float send = controls.echoSend, feedback = controls.echoFeedback;
 
     for (int i = 0; i < length; ++i)
     {
@@ -545,9 +545,8 @@ VEXO_PASS void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length
 
         if constexpr (echoRun)
         {
-            StereoLanes::storePair (out.input + 2 * i, y);
             s.damp = EchoNetwork::dampStep<checkFinite> (s.damp, StereoLanes::loadPair (out.taps + 2 * i));
-            StereoLanes::storePair (out.damping + 2 * i, s.damp);
+            StereoLanes::storePair (out.lineInput + 2 * i, EchoNetwork::lineInput (y, s.damp, feedback));
             y = EchoNetwork::tapOutput (y, s.damp, send * sub.duck[i]);
         }
         else
@@ -586,7 +585,7 @@ VEXO_PASS void VexoEngine::endPass (const SubBlock& sub, Echoed& out, int length
         {
             endLoop<true, true> (sub, out, length, toneOn, state);
         }
-        echo.writeRun (out.input, out.damping, controls.echoFeedback, length);
+        echo.writeRun (out.lineInput, state.damp, length);
     }
     else
     {
@@ -687,7 +686,6 @@ VEXO_PASS void VexoEngine::runSubBlock (float* left, float* right, int start, in
     if (toneOn)
         sineOfPhases (sub.tone, length);
 
-    static_assert (controlInterval <= EchoNetwork::maxRun, "a sub-block is one run of the echoes");
     Echoed echoed;
     if (echo.canRun (length))
         endPass<true> (sub, echoed, length, toneOn);

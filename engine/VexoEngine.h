@@ -217,11 +217,10 @@ private:
     void beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept;
     template <bool checkFinite>
     Lanes beginSample (SubBlock& sub, int i, Lanes cuts, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept;
-    /** The last pass's own: a run's taps, the samples the lines take and the damping states
-        they meet, and the output of the DC blocker. */
+    /** The last pass's own: a run's taps and what the lines take, and the output of the DC blocker. */
     struct Echoed
     {
-        float taps[2 * controlInterval], input[2 * controlInterval], damping[2 * controlInterval];
+        float taps[2 * controlInterval], lineInput[2 * controlInterval];
         float wet[2 * controlInterval];
     };
     /** The echoes' damping and the DC blocker's states, held in locals while the last pass runs. */
