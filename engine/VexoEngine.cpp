@@ -579,6 +579,7 @@ VEXO_PASS void VexoEngine::endPass (const SubBlock& sub, Echoed& out, int length
             {
                 state = saved;
                 endLoop<true, true> (sub, out, length, toneOn, state);
+                ++retakenLastPasses;
             }
         }
         else

@@ -158,6 +158,8 @@ public:
 
     /** How many first passes had to be taken back and run again with the checks. */
     int64_t getRetakenPasses() const noexcept { return retakenPasses; }
+    /** The same for the last pass (echoes, widening, DC blocker). */
+    int64_t getRetakenLastPasses() const noexcept { return retakenLastPasses; }
 
     /** Calls f with the value of every float the running state holds (filters, followers,
         echo lines...), so a test can check that none of them is denormal. */
@@ -308,6 +310,7 @@ private:
     SimdPath simdPath = SimdPath::portable;
     bool alwaysChecked = false;
     int64_t retakenPasses = 0;
+    int64_t retakenLastPasses = 0;
 };
 
 template <typename Visitor>

@@ -231,3 +231,47 @@ TEST (EngineRobustness, PortableAndAvx2ChainsMatchBitForBit)
             }
         }
 }
+
+TEST (EngineRobustness, UncheckedLastPassMatchesTheCheckedOneBitForBit)
+{
+    // The last pass (echoes, widening, DC blocker) also runs without its finite checks first.
+    // Near-overflowing input at amounts low enough that the saturation stays off carries huge
+    // values into the echoes: the pass must be taken back and give exactly what checking every
+    // sample gives.
+    int64_t retaken = 0;
+    for (float amount : { 0.02f, 0.1f, 1.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "amount " << amount);
+        VexoEngine fast, checked;
+        checked.setAlwaysChecked (true);
+        for (auto* e : { &fast, &checked })
+            e->prepare (48000.0, 256, 2);
+
+        Hostile rng { 31u };
+        std::vector<float> l (256), r (256);
+        for (int b = 0; b < 200; ++b)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const uint32_t bits = rng.next();
+                const float v = (bits & 1u) != 0 ? 3.0e38f : ((bits & 2u) != 0 ? -3.0e38f : 1.0e37f);
+                l[(size_t) i] = v;
+                r[(size_t) i] = (bits & 4u) != 0 ? -v : v;
+            }
+            auto l2 = l, r2 = r;
+            float* fastChannels[] = { l.data(), r.data() };
+            float* checkedChannels[] = { l2.data(), r2.data() };
+            ASSERT_FALSE (fast.setParameters (amount, 0.0f, 4, b % 3, 0));
+            ASSERT_FALSE (checked.setParameters (amount, 0.0f, 4, b % 3, 0));
+            fast.process (l.data(), r.data(), 256);
+            checked.process (l2.data(), r2.data(), 256);
+            fast.limitOutput (fastChannels, 2, 256);
+            checked.limitOutput (checkedChannels, 2, 256);
+            ASSERT_EQ (0, std::memcmp (l.data(), l2.data(), sizeof (float) * l.size())) << "block " << b;
+            ASSERT_EQ (0, std::memcmp (r.data(), r2.data(), sizeof (float) * r.size())) << "block " << b;
+        }
+        EXPECT_EQ (checked.getRetakenLastPasses(), 0);
+        retaken += fast.getRetakenLastPasses();
+    }
+    EXPECT_GT (retaken, 0) << "the input never overflowed the echoes or the DC blocker";
+}
