@@ -96,6 +96,9 @@ int main (int argc, char** argv)
     const Input in;
     VexoEngine engine;
     engine.prepare (sampleRate, blockSize, 2);
+    // Valgrind cannot decode every instruction of the chain's AVX2 copy, so the profile counts
+    // the portable copy, saturation included: the same lane-wise operations, more instructions.
+    engine.setSimdPath (SimdPath::portable);
 
     int position = 0;
     render (engine, *chosen, in, position, (int) sampleRate / blockSize, false);

@@ -21,11 +21,16 @@ struct PackedBands
 /** The split with both high-passes packed in one filter step: coefficients from
     SvfCoefficients::pair (lowSplit, highSplit), the low split's state in lanes 0-1 and the
     high split's in lanes 2-3. One subtraction forms low = x - hp250 and mid = hp250 - hp4k. */
+/** The bands from the input and the two high-pass outputs of the split. */
+inline PackedBands bandsFromCuts (Lanes x, Lanes cuts) noexcept
+{
+    return { StereoLanes::pack (x, cuts) - cuts, cuts };
+}
+
 template <bool checkFinite = true>
 inline PackedBands splitIntoPackedBands (const SvfCoefficients& splits, SvfState& state, Lanes x) noexcept
 {
-    const Lanes cuts = svfStep<checkFinite> (splits, state, StereoLanes::pack (x, x)).highPass;
-    return { StereoLanes::pack (x, cuts) - cuts, cuts };
+    return bandsFromCuts (x, svfStep<checkFinite> (splits, state, StereoLanes::pack (x, x)).highPass);
 }
 
 inline Bands splitIntoBands (const SvfCoefficients& splits, SvfState& state, Lanes x) noexcept

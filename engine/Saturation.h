@@ -37,14 +37,17 @@ struct Saturation
 
     float process (float y) const noexcept { return process (StereoLanes::broadcast (y))[0]; }
 
-    /** The same for a run of samples, in place: every one exactly as process() gives it. */
-    void process (float* samples, int count) const noexcept
+    /** The same for a run of samples, in place: every one exactly as process() gives it,
+        on the fastest path or on the one given. */
+    void process (float* samples, int count) const noexcept { process (samples, count, SimdDispatch::best()); }
+
+    void process (float* samples, int count, [[maybe_unused]] SimdPath path) const noexcept
     {
 #if VEXO_LIBRARY_MATH
         for (int i = 0; i < count; ++i)
             samples[i] = std::tanh (scale * samples[i]) / normaliser;
 #else
-        FastTanhSpan::saturate (samples, count, scale, normaliser);
+        FastTanhSpan::saturate (samples, count, scale, normaliser, path);
 #endif
     }
 };

@@ -2,6 +2,9 @@
 
 #include "StereoLanes.h"
 
+#include <cfloat>
+#include <cstdint>
+
 /** Coefficients of the state-variable filter: prewarped frequency g, damping k = 1/Q,
     and a = 1 / (1 + g (g + k)). Recomputed only in the 32-sample control update. */
 struct SvfCoefficients
@@ -42,6 +45,34 @@ struct SvfOutput
     Lanes bandPass;
 };
 
+template <bool checkFinite, typename V>
+inline void svfStepOn (V g, V gPlusK, V a, V& s1, V& s2, V x, V& highPass, V& bandPass) noexcept
+{
+    const V hp = (x - s2 - gPlusK * s1) * a;
+    const V bp = g * hp + s1;
+    const V lp = g * bp + s2;
+    const V next1 = 2.0f * bp - s1;
+    const V next2 = 2.0f * lp - s2;
+
+    if constexpr (! checkFinite)
+    {
+        s1 = next1;
+        s2 = next2;
+        highPass = hp;
+        bandPass = bp;
+    }
+    else
+    {
+        using Mask = decltype (next1 < next1);
+        const auto finite = [] (V v) { return (V) ((Mask) v & INT32_MAX) <= FLT_MAX; };
+        const Mask ok = finite (next1) & finite (next2);
+        s1 = (V) ((Mask) next1 & ok);
+        s2 = (V) ((Mask) next2 & ok);
+        highPass = (V) ((Mask) hp & ok);
+        bandPass = (V) ((Mask) bp & ok);
+    }
+}
+
 /** One step of the topology-preserving trapezoidal state-variable filter on both channels.
     A channel whose state turns non-finite is cleared and its output is 0 for that sample,
     so one bad value can never leave the filter stuck; the other channel carries on.
@@ -49,29 +80,14 @@ struct SvfOutput
     Without the check (checkFinite false) the step is otherwise the same, and a state that
     turns non-finite stays so: infinity meets infinity on the next step and gives NaN, and NaN
     carries on. So a run of unchecked steps that ends with finite states made exactly the
-    values the checked steps would have made. */
+    values the checked steps would have made. svfStepOn is the step on any vector of lanes, so
+    two filters' lanes can share a wider register. */
 template <bool checkFinite = true>
 inline SvfOutput svfStep (const SvfCoefficients& c, SvfState& state, Lanes x) noexcept
 {
-    const Lanes hp = (x - state.s2 - c.gPlusKLanes * state.s1) * c.aLanes;
-    const Lanes bp = c.gLanes * hp + state.s1;
-    const Lanes lp = c.gLanes * bp + state.s2;
-    const Lanes s1 = 2.0f * bp - state.s1;
-    const Lanes s2 = 2.0f * lp - state.s2;
-
-    if constexpr (! checkFinite)
-    {
-        state.s1 = s1;
-        state.s2 = s2;
-        return { hp, bp };
-    }
-    else
-    {
-        const LaneMask ok = StereoLanes::finite (s1) & StereoLanes::finite (s2);
-        state.s1 = StereoLanes::keep (s1, ok);
-        state.s2 = StereoLanes::keep (s2, ok);
-        return { StereoLanes::keep (hp, ok), StereoLanes::keep (bp, ok) };
-    }
+    SvfOutput out;
+    svfStepOn<checkFinite> (c.gLanes, c.gPlusKLanes, c.aLanes, state.s1, state.s2, x, out.highPass, out.bandPass);
+    return out;
 }
 
 /** True when every lane of both states is finite. */

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The per-sample stages are small member functions for reading's sake; they must still
 // compile into one loop body, whatever the compiler's inlining budget says. The profiling
@@ -18,6 +19,16 @@
 #define VEXO_STAGE __forceinline
 #else
 #define VEXO_STAGE inline
+#endif
+
+// The passes and the sub-block that runs them are compiled into each copy of the chain, the
+// portable one and the one for AVX2 (processSubBlockAvx2), so they are inlined the same way.
+#if VEXO_PROFILE_STAGES
+#define VEXO_PASS __attribute__ ((noinline))
+#elif defined(__GNUC__) || defined(__clang__)
+#define VEXO_PASS inline __attribute__ ((always_inline))
+#else
+#define VEXO_PASS inline
 #endif
 
 namespace
@@ -41,7 +52,7 @@ namespace
 }
 
 //==============================================================================
-VexoEngine::VexoEngine()
+VexoEngine::VexoEngine() : simdPath (SimdDispatch::best())
 {
     reset();
 }
@@ -252,10 +263,10 @@ void VexoEngine::processActive (float* left, float* right, int numSamples) noexc
 }
 
 //==============================================================================
-VEXO_STAGE void VexoEngine::advanceSmoothers() noexcept
+VEXO_STAGE void VexoEngine::advanceSmoothers (float& amount, float& activityNow) const noexcept
 {
-    amountSmoothed = follow (amountSmoothed, amountTarget, coeffs.amountUp, coeffs.amountDown);
-    activity = follow (activity, activityTarget, coeffs.activityUp, coeffs.activityDown);
+    amount = follow (amount, amountTarget, coeffs.amountUp, coeffs.amountDown);
+    activityNow = follow (activityNow, activityTarget, coeffs.activityUp, coeffs.activityDown);
 }
 
 VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept
@@ -277,20 +288,81 @@ VEXO_STAGE void VexoEngine::splitField (Lanes in, Lanes& target, Lanes& remainde
     }
 }
 
-template <bool checkFinite>
-VEXO_STAGE PackedBands VexoEngine::splitBands (Lanes target) noexcept
+namespace
 {
-    return splitIntoPackedBands<checkFinite> (controls.splits, splitState, target);
+    /** Four frames of channels A and B to four interleaved pairs. */
+    void storeInterleaved (float* pairs, Lanes a, Lanes b) noexcept
+    {
+        const Lanes low = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+        const Lanes high = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+        std::memcpy (pairs, &low, sizeof (low));
+        std::memcpy (pairs + 4, &high, sizeof (high));
+    }
+}
+
+VEXO_STAGE void VexoEngine::readInput (const float* left, const float* right, SubBlock& sub, int length) const noexcept
+{
+    // Four frames at a time with each channel in a register of its own: the arithmetic of
+    // beginning a sample (StereoLanes::mid and side, lane for lane) on four frames at once.
+    int i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        Lanes a, b;
+        std::memcpy (&a, left + i, sizeof (a));
+        if (right != nullptr)
+            std::memcpy (&b, right + i, sizeof (b));
+        else
+            b = a;
+        a = StereoLanes::finiteOrZero (a);
+        b = StereoLanes::finiteOrZero (b);
+
+        const Lanes absA = StereoLanes::abs (a), absB = StereoLanes::abs (b);
+        const Lanes peak = absA < absB ? absB : absA;
+        std::memcpy (sub.peak + i, &peak, sizeof (peak));
+        storeInterleaved (sub.dry + 2 * i, a, b);
+
+        const Lanes mid = (a + b) * 0.5f;
+        const Lanes side = (a - b) * 0.5f * 1.0f;
+        const Lanes negatedSide = (Lanes) ((LaneMask) side ^ INT32_MIN);
+        switch (fieldIndex)
+        {
+            case 1:
+                storeInterleaved (sub.target + 2 * i, mid, mid);
+                storeInterleaved (sub.remainder + 2 * i, side, negatedSide);
+                break;
+            case 2:
+                storeInterleaved (sub.target + 2 * i, side, negatedSide);
+                storeInterleaved (sub.remainder + 2 * i, mid, mid);
+                break;
+            default:
+                storeInterleaved (sub.target + 2 * i, a, b);
+                storeInterleaved (sub.remainder + 2 * i, Lanes {}, Lanes {});
+                break;
+        }
+    }
+
+    for (; i < length; ++i)
+    {
+        const float inL = left[i];
+        const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[i] : inL));
+        sub.peak[i] = StereoLanes::largerInBoth (StereoLanes::abs (dry))[0];
+        StereoLanes::storePair (sub.dry + 2 * i, dry);
+
+        Lanes target, remainder;
+        splitField (dry, target, remainder);
+        StereoLanes::storePair (sub.target + 2 * i, target);
+        StereoLanes::storePair (sub.remainder + 2 * i, remainder);
+    }
 }
 
 template <bool checkFinite>
-VEXO_STAGE float VexoEngine::followEnvelopes (Lanes peak, const PackedBands& bands) noexcept
+VEXO_STAGE float VexoEngine::followEnvelopes (float peak, const PackedBands& bands, Lanes& envelope) const noexcept
 {
     // The three band envelopes and the level envelope side by side, each lane as follow()
     // would move it: channel A's low, mid, high and the peak in a, channel B's in b. The bands
     // hold no NaN (differences of finite filter outputs), so the larger of the two channels'
     // magnitudes is exact whichever way it is formed.
-    const Lanes highAndPeak = __builtin_shufflevector (bands.cuts, peak, 2, 3, 4, 4);
+    const Lanes highAndPeak = __builtin_shufflevector (bands.cuts, StereoLanes::broadcast (peak), 2, 3, 4, 4);
     const Lanes a = StereoLanes::abs (__builtin_shufflevector (bands.lowMid, highAndPeak, 0, 2, 4, 6));
     const Lanes b = StereoLanes::abs (__builtin_shufflevector (bands.lowMid, highAndPeak, 1, 3, 5, 7));
     const Lanes input = a < b ? b : a;
@@ -301,30 +373,30 @@ VEXO_STAGE float VexoEngine::followEnvelopes (Lanes peak, const PackedBands& ban
     // The level envelope follows finite peaks and never needs it, so the check changes nothing there.
     // Both moves are formed and one is kept, so the comparison stays off the path from one
     // sample's envelope to the next.
-    const Lanes difference = input - envelopes;
-    const Lanes rising = envelopes + difference * coeffs.envelopeUp;
-    const Lanes falling = envelopes + difference * coeffs.envelopeDown;
+    const Lanes difference = input - envelope;
+    const Lanes rising = envelope + difference * coeffs.envelopeUp;
+    const Lanes falling = envelope + difference * coeffs.envelopeDown;
     // Unchecked, a non-finite envelope stays so (infinity less infinity is NaN), as with the filters.
-    envelopes = input > envelopes ? rising : falling;
+    envelope = input > envelope ? rising : falling;
     if constexpr (checkFinite)
-        envelopes = StereoLanes::finiteOrZero (envelopes);
+        envelope = StereoLanes::finiteOrZero (envelope);
 
     // Fully open from about -34 dBFS, closing linearly below, so silence stays silent.
-    return std::clamp (50.0f * envelopes[3], 0.0f, 1.0f);
+    return std::clamp (50.0f * envelope[3], 0.0f, 1.0f);
 }
 
-VEXO_STAGE float VexoEngine::followTransients (float peak) noexcept
+VEXO_STAGE float VexoEngine::followTransients (float peak, float& follower, float& value) const noexcept
 {
-    const float rise = peak - transientFollower;
-    transientFollower += rise * (rise > 0.0f ? coeffs.transientUp : coeffs.transientDown);
-
-    if (rise > 0.05f)
-        transientValue = 1.0f;
-    else
-        transientValue *= 1.0f - coeffs.transientDown;
+    // Both choices are formed and one is kept, lane-wise in a register, so no branch waits on
+    // an attack: attacks are no more predictable than the material.
+    using StereoLanes::broadcast;
+    const Lanes rise = broadcast (peak - follower);
+    const Lanes step = rise * (rise > 0.0f ? broadcast (coeffs.transientUp) : broadcast (coeffs.transientDown));
+    follower += step[0];
+    value = (rise > 0.05f ? broadcast (1.0f) : broadcast (value * (1.0f - coeffs.transientDown)))[0];
 
     // Duck the added layers and the echo send after every attack so the beat stays in front.
-    return 1.0f - transientValue * controls.duckDepth;
+    return 1.0f - value * controls.duckDepth;
 }
 
 VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, const PackedBands& bands) const noexcept
@@ -338,30 +410,28 @@ VEXO_STAGE Lanes VexoEngine::selectRange (Lanes target, const PackedBands& bands
     }
 }
 
-template <bool checkFinite>
-VEXO_STAGE Lanes VexoEngine::sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept
+VEXO_STAGE Lanes VexoEngine::addNoise (const SvfOutput& sweepAndNoise, float gate, float duck) const noexcept
 {
-    // The resonant high-pass sweep and the noise filter in one packed step. The noise is the
-    // band-pass times k: unit gain at the centre frequency.
-    const SvfOutput out = svfStep<checkFinite> (controls.sweepAndNoise, sweepAndNoiseState, StereoLanes::pack (in, white));
-    const Lanes swept = StereoLanes::lower (out.highPass);
-    const Lanes coloured = StereoLanes::upper (out.bandPass) * controls.noise.k;
+    // The sweep's high-pass plus the noise filter's band-pass times k (unit gain at the centre
+    // frequency), at the noise gain, gated and ducked.
+    const Lanes swept = StereoLanes::lower (sweepAndNoise.highPass);
+    const Lanes coloured = StereoLanes::upper (sweepAndNoise.bandPass) * controls.noise.k;
     return swept + coloured * controls.noiseGain * gate * duck;
 }
 
-VEXO_STAGE void VexoEngine::saturate (float* samples, int count) const noexcept
+VEXO_STAGE void VexoEngine::saturate (float* samples, int count, SimdPath path) const noexcept
 {
     const Saturation& s = controls.saturation;
     if (s.isActive())
-        s.process (samples, count);
+        s.process (samples, count, path);
 }
 
-VEXO_STAGE float VexoEngine::advanceTonePhase() noexcept
+VEXO_STAGE float VexoEngine::advanceTonePhase (float& phase) const noexcept
 {
-    tonePhase += controls.tonePhaseStep;
-    if (tonePhase > twoPi)
-        tonePhase -= twoPi;
-    return tonePhase;
+    // Wrapped without a branch, as the transients are.
+    const Lanes advanced = StereoLanes::broadcast (phase + controls.tonePhaseStep);
+    phase = (advanced > twoPi ? advanced - twoPi : advanced)[0];
+    return phase;
 }
 
 VEXO_STAGE void VexoEngine::sineOfPhases (float* phases, int count) const noexcept
@@ -386,67 +456,178 @@ VEXO_STAGE Lanes VexoEngine::widen (Lanes in) const noexcept
     return StereoLanes::mid (in) + StereoLanes::side (in, controls.sideGain);
 }
 
-VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in) noexcept
+template <bool checkFinite>
+VEXO_STAGE Lanes VexoEngine::blockDc (Lanes in, Lanes& previousIn, Lanes& previousOut) const noexcept
 {
-    const Lanes out = in - dcIn + controls.dcCoefficient * dcOut;
+    const Lanes out = in - previousIn + controls.dcCoefficient * previousOut;
+    if constexpr (! checkFinite)
+    {
+        // Unchecked, a non-finite output stays so: it comes back through both states.
+        previousIn = in;
+        previousOut = out;
+        return out;
+    }
     const LaneMask ok = StereoLanes::finite (out);
-    dcIn = StereoLanes::keep (in, ok);
-    dcOut = StereoLanes::keep (out, ok);
-    return dcOut;
+    previousIn = StereoLanes::keep (in, ok);
+    previousOut = StereoLanes::keep (out, ok);
+    return previousOut;
 }
 
 template <bool checkFinite>
-VEXO_STAGE void VexoEngine::beginSample (const float* left, const float* right, int index, SubBlock& sub, int i, bool toneOn) noexcept
+VEXO_STAGE Lanes VexoEngine::beginSample (SubBlock& sub, int i, Lanes cuts, bool smoothersAtRest, bool toneOn, BeginState& s) const noexcept
 {
-    // The sanitised input is the dry signal; without a right channel, B is a copy of A.
-    const float inL = left[index];
-    const Lanes dry = StereoLanes::finiteOrZero (StereoLanes::make (inL, right != nullptr ? right[index] : inL));
-    const Lanes peak = StereoLanes::largerInBoth (StereoLanes::abs (dry));
-    sub.dry[i] = dry;
+    // Everything of a frame from its split's output to the sweep's input.
+    if (! smoothersAtRest)
+        advanceSmoothers (s.amountSmoothed, s.activity);
 
-    Lanes target;
-    splitField (dry, target, sub.remainder[i]);
-    const PackedBands bands = splitBands<checkFinite> (target);
-    const float gate = followEnvelopes<checkFinite> (peak, bands);
+    const Lanes target = StereoLanes::loadPair (sub.target + 2 * i);
+    const float peak = sub.peak[i];
+    const PackedBands bands = bandsFromCuts (target, cuts);
+    const float gate = followEnvelopes<checkFinite> (peak, bands, s.envelopes);
+    const float duck = followTransients (peak, s.transientFollower, s.transientValue);
     sub.gate[i] = gate;
-
-    const float duck = followTransients (peak[0]);
     sub.duck[i] = duck;
-    duckGain = duck;
-
-    StereoLanes::storePair (sub.y + 2 * i, sweepAndAddNoise<checkFinite> (selectRange (target, bands), StereoLanes::loadPair (sub.white + 2 * i), gate, duck));
+    s.duckGain = duck;
 
     if (toneOn)
-        sub.tone[i] = advanceTonePhase();
+        sub.tone[i] = advanceTonePhase (s.tonePhase);
+
+    return StereoLanes::pack (selectRange (target, bands), StereoLanes::loadPair (sub.white + 2 * i));
 }
 
-VEXO_STAGE void VexoEngine::endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn, bool dryOnly) noexcept
+namespace
 {
-    Lanes y = StereoLanes::loadPair (sub.y + 2 * i);
-    if (toneOn)
-        y = addTone (y, sub.tone[i], sub.gate[i], sub.duck[i]);
-    y = addEchoes (y, sub.duck[i]);
-    y = widen (y);
-    y = blockDc (y);
-
-    // With the crossfade all dry, the dry signal itself: nothing of the processed path, however
-    // large, can reach the output.
-    const Lanes out = dryOnly ? sub.dry[i] : controls.dryGain * sub.dry[i] + controls.wetGain * controls.trim * (y + sub.remainder[i]);
-    left[index] = out[0];
-    if (right != nullptr)
-        right[index] = out[1];
+    /** Two filters' four lanes each side by side, in one register of eight where there is one. */
+    using Lanes8 = float __attribute__ ((vector_size (32)));
+    inline Lanes8 join (Lanes low, Lanes high) noexcept { return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
+    inline Lanes lowHalf (Lanes8 v) noexcept { return __builtin_shufflevector (v, v, 0, 1, 2, 3); }
+    inline Lanes highHalf (Lanes8 v) noexcept { return __builtin_shufflevector (v, v, 4, 5, 6, 7); }
 }
 
 template <bool checkFinite>
-void VexoEngine::beginPass (const float* left, const float* right, int start, SubBlock& sub, int length,
-                            bool smoothersAtRest, bool toneOn) noexcept
+VEXO_PASS void VexoEngine::beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept
 {
+    // The state lives in locals for the pass, so it stays in registers from sample to sample.
+    // The band split of frame i and the sweep of frame i - 1 take one filter step together,
+    // their lanes side by side: the split's in the low half, the sweep and noise filter's in
+    // the high half. Each lane gets exactly its own filter's arithmetic.
+    BeginState s = state;
+    if (length <= 0)
+        return;
+
+    const SvfCoefficients &splits = controls.splits, &sweep = controls.sweepAndNoise;
+    const Lanes first = StereoLanes::loadPair (sub.target);
+    Lanes sweepInput = beginSample<checkFinite> (sub, 0, svfStep<checkFinite> (splits, s.splitState, StereoLanes::pack (first, first)).highPass,
+                                                 smoothersAtRest, toneOn, s);
+
+    const Lanes8 g = join (splits.gLanes, sweep.gLanes), gPlusK = join (splits.gPlusKLanes, sweep.gPlusKLanes);
+    const Lanes8 a = join (splits.aLanes, sweep.aLanes);
+    Lanes8 s1 = join (s.splitState.s1, s.sweepAndNoiseState.s1), s2 = join (s.splitState.s2, s.sweepAndNoiseState.s2);
+    for (int i = 1; i < length; ++i)
+    {
+        const Lanes target = StereoLanes::loadPair (sub.target + 2 * i);
+        Lanes8 highPass, bandPass;
+        svfStepOn<checkFinite> (g, gPlusK, a, s1, s2, join (StereoLanes::pack (target, target), sweepInput), highPass, bandPass);
+
+        StereoLanes::storePair (sub.y + 2 * (i - 1), addNoise ({ highHalf (highPass), highHalf (bandPass) }, sub.gate[i - 1], sub.duck[i - 1]));
+        sweepInput = beginSample<checkFinite> (sub, i, lowHalf (highPass), smoothersAtRest, toneOn, s);
+    }
+    s.splitState = { lowHalf (s1), lowHalf (s2) };
+    s.sweepAndNoiseState = { highHalf (s1), highHalf (s2) };
+
+    const SvfOutput last = svfStep<checkFinite> (sweep, s.sweepAndNoiseState, sweepInput);
+    StereoLanes::storePair (sub.y + 2 * (length - 1), addNoise (last, sub.gate[length - 1], sub.duck[length - 1]));
+    state = s;
+}
+
+template <bool echoRun, bool checkFinite>
+VEXO_PASS void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length, bool toneOn, EndState& state) noexcept
+{
+    // The echoes' damping and the DC blocker's states in locals, so they stay in registers.
+    EndState s = state;
+    const float send = controls.echoSend, feedback = controls.echoFeedback;
+
     for (int i = 0; i < length; ++i)
     {
-        if (! smoothersAtRest)
-            advanceSmoothers();
-        beginSample<checkFinite> (left, right, start + i, sub, i, toneOn);
+        Lanes y = StereoLanes::loadPair (sub.y + 2 * i);
+        if (toneOn)
+            y = addTone (y, sub.tone[i], sub.gate[i], sub.duck[i]);
+
+        if constexpr (echoRun)
+        {
+            s.damp = EchoNetwork::dampStep<checkFinite> (s.damp, StereoLanes::loadPair (out.taps + 2 * i));
+            StereoLanes::storePair (out.lineInput + 2 * i, EchoNetwork::lineInput (y, s.damp, feedback));
+            y = EchoNetwork::tapOutput (y, s.damp, send * sub.duck[i]);
+        }
+        else
+        {
+            y = addEchoes (y, sub.duck[i]);
+        }
+
+        y = widen (y);
+        StereoLanes::storePair (out.wet + 2 * i, blockDc<checkFinite> (y, s.dcIn, s.dcOut));
     }
+    state = s;
+}
+
+template <bool echoRun>
+VEXO_PASS void VexoEngine::endPass (const SubBlock& sub, Echoed& out, int length, bool toneOn) noexcept
+{
+    // From the tone to the DC blocker. In a run, the echo lines are read before and written
+    // after the loop. As with the first pass, the loop runs without the finite checks of the
+    // damping and the DC blocker, which sit on its sample-to-sample paths, and again with them
+    // only when a state ends non-finite: a non-finite value stays so in both.
+    EndState state { echo.getDamp(), dcIn, dcOut };
+    if constexpr (echoRun)
+    {
+        echo.readTaps (out.taps, length);
+        if (! alwaysChecked)
+        {
+            const EndState saved = state;
+            endLoop<true, false> (sub, out, length, toneOn, state);
+            if (! (StereoLanes::allFinite (state.damp) && StereoLanes::allFinite (state.dcIn) && StereoLanes::allFinite (state.dcOut)))
+            {
+                state = saved;
+                endLoop<true, true> (sub, out, length, toneOn, state);
+                ++retakenLastPasses;
+            }
+        }
+        else
+        {
+            endLoop<true, true> (sub, out, length, toneOn, state);
+        }
+        echo.writeRun (out.lineInput, state.damp, length);
+    }
+    else
+    {
+        endLoop<false, true> (sub, out, length, toneOn, state);
+    }
+    dcIn = state.dcIn;
+    dcOut = state.dcOut;
+}
+
+VEXO_STAGE void VexoEngine::mixOutput (float* left, float* right, const SubBlock& sub, const Echoed& echoed, int length) const noexcept
+{
+    // With the crossfade all dry, the dry signal itself: nothing of the processed path, however
+    // large, can reach the output.
+    if (! carriesEffect())
+    {
+        for (int i = 0; i < length; ++i)
+            left[i] = sub.dry[2 * i];
+        if (right != nullptr)
+            for (int i = 0; i < length; ++i)
+                right[i] = sub.dry[2 * i + 1];
+        return;
+    }
+
+    // The equal-power mix against the dry signal, plus the remainder, channel by channel.
+    const float dryGain = controls.dryGain;
+    const float wetGain = controls.wetGain * controls.trim;
+    for (int i = 0; i < length; ++i)
+        left[i] = dryGain * sub.dry[2 * i] + wetGain * (echoed.wet[2 * i] + sub.remainder[2 * i]);
+    if (right != nullptr)
+        for (int i = 0; i < length; ++i)
+            right[i] = dryGain * sub.dry[2 * i + 1] + wetGain * (echoed.wet[2 * i + 1] + sub.remainder[2 * i + 1]);
 }
 
 VexoEngine::BeginState VexoEngine::saveBeginState() const noexcept
@@ -467,20 +648,24 @@ void VexoEngine::restoreBeginState (const BeginState& saved) noexcept
     sweepAndNoiseState = saved.sweepAndNoiseState;
 }
 
-bool VexoEngine::checkedStateIsFinite() const noexcept
+bool VexoEngine::checkedStateIsFinite (const BeginState& s) noexcept
 {
-    return isFinite (splitState) && isFinite (sweepAndNoiseState) && StereoLanes::allFinite (envelopes);
+    return isFinite (s.splitState) && isFinite (s.sweepAndNoiseState) && StereoLanes::allFinite (s.envelopes);
 }
 
-void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
+template <SimdPath path>
+VEXO_PASS void VexoEngine::runSubBlock (float* left, float* right, int start, int end) noexcept
 {
-    // The chain runs in passes over the sub-block: up to the noise (and the tone's phase), the
-    // saturation, the tone's sine, and from the tone on. Each sample gets exactly the arithmetic
-    // of a single pass, since no state flows from a later stage back to an earlier one. The
-    // saturation and the sine hold no state, so they run along the whole sub-block at once
-    // instead of queueing behind the filters' and the echoes' sample-to-sample dependencies.
+    // The chain runs in passes over the sub-block: the input and the field split; up to the
+    // noise (and the tone's phase); the saturation; the tone's sine; from the tone to the DC
+    // blocker; the mix. Each sample gets exactly the arithmetic of a single pass, since no
+    // state flows from a later stage back to an earlier one. The stateless passes run along
+    // the whole sub-block at once instead of queueing behind the filters' and the echoes'
+    // sample-to-sample dependencies.
     SubBlock sub;
     const int length = end - start;
+    float* const l = left + start;
+    float* const r = right != nullptr ? right + start : nullptr;
 
     // The targets hold for the whole block, so once a smoother's next step would leave it where
     // it is, it stays there: most of the time both have come to rest and need no steps at all.
@@ -495,33 +680,61 @@ void VexoEngine::processSubBlock (float* left, float* right, int start, int end)
     static_assert (controlInterval <= ParkMiller::maxJump, "a sub-block's noise comes from one jump table");
     ParkMiller::fillBipolarPairs (noiseSeedA, noiseSeedB, sub.white, length);
 
+    readInput (l, r, sub, length);
+
     // The first pass runs without the filters' and the envelopes' finite checks, which sit on
     // the longest sample-to-sample paths. A value that turns non-finite stays so, so finite
     // states at the end mean no check would have acted, and the pass made exactly what the
     // checked one makes. Otherwise (only ever with absurdly large input) the pass is taken back
     // and run again with the checks.
+    BeginState state = saveBeginState();
     if (alwaysChecked)
     {
-        beginPass<true> (left, right, start, sub, length, smoothersAtRest, toneOn);
+        beginPass<true> (sub, length, smoothersAtRest, toneOn, state);
     }
     else
     {
-        const BeginState saved = saveBeginState();
-        beginPass<false> (left, right, start, sub, length, smoothersAtRest, toneOn);
-        if (! checkedStateIsFinite())
+        beginPass<false> (sub, length, smoothersAtRest, toneOn, state);
+        if (! checkedStateIsFinite (state))
         {
-            restoreBeginState (saved);
-            beginPass<true> (left, right, start, sub, length, smoothersAtRest, toneOn);
+            state = saveBeginState();
+            beginPass<true> (sub, length, smoothersAtRest, toneOn, state);
             ++retakenPasses;
         }
     }
+    restoreBeginState (state);
 
-    saturate (sub.y, 2 * length);
+    saturate (sub.y, 2 * length, path);
 
     if (toneOn)
         sineOfPhases (sub.tone, length);
 
-    const bool dryOnly = ! carriesEffect();
-    for (int i = 0; i < length; ++i)
-        endSample (left, right, start + i, sub, i, toneOn, dryOnly);
+    Echoed echoed;
+    if (echo.canRun (length))
+        endPass<true> (sub, echoed, length, toneOn);
+    else
+        endPass<false> (sub, echoed, length, toneOn);
+
+    mixOutput (l, r, sub, echoed, length);
 }
+
+void VexoEngine::processSubBlock (float* left, float* right, int start, int end) noexcept
+{
+#if VEXO_AVX2_DISPATCH
+    if (simdPath == SimdPath::avx2)
+    {
+        processSubBlockAvx2 (left, right, start, end);
+        return;
+    }
+#endif
+    runSubBlock<SimdPath::portable> (left, right, start, end);
+}
+
+#if VEXO_AVX2_DISPATCH
+VEXO_TARGET_AVX2 void VexoEngine::processSubBlockAvx2 (float* left, float* right, int start, int end) noexcept
+{
+    // The same chain compiled for AVX2: the same lane-wise operations in fewer instructions
+    // (three operands, single-instruction selects), so the same samples.
+    runSubBlock<SimdPath::avx2> (left, right, start, end);
+}
+#endif

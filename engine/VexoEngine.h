@@ -8,34 +8,39 @@
 //
 //   every sample, channels A and B side by side in Lanes:
 //    1 advanceSmoothers    amount 10 ms up / 30 ms down, activity 30 ms / 1.2 s
-//    2 beginSample         sanitise the input: this is the dry signal
+//    2 readInput           sanitise the input: this is the dry signal
 //    3 followEnvelopes     level follower and noise gate          (shares 5's vector step)
 //    4 splitField          Full / Mid / Side target, the rest is the remainder
-//    5 splitBands          low / mid / high of the target, band envelopes   (BandSplit, Svf)
+//    5 band split          low / mid / high of the target, band envelopes   (BandSplit, Svf)
 //    6 followTransients    transient follower and duck gain
 //    7 selectRange         the band of the target that is processed
-//    8 sweepAndAddNoise    resonant high-pass sweep               (Svf)
-//    9   "                 band-limited noise following the sweep (Svf, ParkMiller)
+//    8 sweep               resonant high-pass sweep               (Svf)
+//    9 addNoise            band-limited noise following the sweep (Svf, ParkMiller)
 //   10 saturate            tanh saturation                        (Saturation, FastTanh)
 //   11 addTone             the rising sine of the presets that have one: its phase
 //                          advances beside step 9, its sine in a pass of its own
 //   12 addEchoes           two cross-fed echoes, 83 and 97 ms     (EchoNetwork)
 //   13 widen               side boost
 //   14 blockDc             DC blocker
-//   15 endSample           equal-power mix against the dry signal, plus the remainder
+//   15 mixOutput           equal-power mix against the dry signal, plus the remainder
 //
 //   after the block    limitOutput: the -0.3 dBFS ceiling limiter  (OutputLimiter)
 //
-// processSubBlock runs steps 1-9 (with the tone's phase), 10, the tone's sine, and 11-15 as
-// separate passes over the sub-block: no state flows backwards, so each sample gets exactly the
-// arithmetic of one pass. The first pass runs without the finite checks of steps 3, 5 and 8 and
-// is run again with them on the rare sub-block whose states end non-finite.
+// processSubBlock runs the chain in passes over the sub-block: the input and the field split
+// (2, 4) four frames at a time; steps 1-9 with the tone's phase, where the band split of one
+// frame and the sweep of the frame before take one filter step in one register; 10 along the
+// whole sub-block; the tone's sine; 11-14 with the echo lines read before and written after;
+// the mix of 15 channel by channel. No state flows backwards, so each sample gets exactly the
+// arithmetic of one plain per-sample chain. The two passes that carry state run first without
+// the finite checks on their sample-to-sample paths and again with them on the rare sub-block
+// whose states end non-finite. The whole of it is compiled twice, portable and for AVX2.
 
 #include "BandSplit.h"
 #include "EchoNetwork.h"
 #include "FactoryPresets.h"
 #include "OutputLimiter.h"
 #include "Saturation.h"
+#include "SimdDispatch.h"
 #include "Svf.h"
 
 #include <cstdint>
@@ -172,8 +177,15 @@ public:
     /** For tests: run every first pass with the finite checks on, the reference the faster
         unchecked pass must match bit for bit. */
     void setAlwaysChecked (bool shouldCheck) noexcept { alwaysChecked = shouldCheck; }
+    /** For tests: run the chain on the given path (portable or AVX2) where this machine has it.
+        Both give the same samples; a new engine takes the fastest. */
+    void setSimdPath (SimdPath path) noexcept { simdPath = SimdDispatch::isAvailable (path) ? path : SimdPath::portable; }
+    SimdPath getSimdPath() const noexcept { return simdPath; }
+
     /** How many first passes had to be taken back and run again with the checks. */
     int64_t getRetakenPasses() const noexcept { return retakenPasses; }
+    /** The same for the last pass (echoes, widening, DC blocker). */
+    int64_t getRetakenLastPasses() const noexcept { return retakenLastPasses; }
 
     /** Calls f with the value of every float the running state holds (filters, followers,
         echo lines...), so a test can check that none of them is denormal. */
@@ -200,24 +212,24 @@ private:
     void updateMaterialFollowers (const FactoryPreset&, bool hard) noexcept;
     void publishControls (const FactoryPreset&, bool hard) noexcept;
     void processSubBlock (float* left, float* right, int start, int end) noexcept;
+    void processSubBlockAvx2 (float* left, float* right, int start, int end) noexcept;
+    template <SimdPath path>
+    void runSubBlock (float* left, float* right, int start, int end) noexcept;
 
-    /** A sub-block between its passes. The processed signal is kept with channels A and B
-        interleaved, so the stateless passes can run along it without regard to channels. */
+    /** A sub-block between its passes. Stereo signals are kept with channels A and B
+        interleaved, so the stateless passes can run along them without regard to channels. */
     struct SubBlock
     {
-        Lanes dry[controlInterval], remainder[controlInterval];
-        float y[2 * controlInterval];
+        float dry[2 * controlInterval], target[2 * controlInterval], remainder[2 * controlInterval];
+        float peak[controlInterval];      // the larger magnitude of the two sanitised inputs
+        float y[2 * controlInterval];     // the processed signal, from the sweep to the DC blocker
         float white[2 * controlInterval]; // the noise generators' values, interleaved the same way
         float tone[controlInterval];      // the tone's phase, then its sine
         float gate[controlInterval], duck[controlInterval];
     };
-    template <bool checkFinite>
-    void beginPass (const float* left, const float* right, int start, SubBlock& sub, int length, bool smoothersAtRest,
-                    bool toneOn) noexcept;
-    template <bool checkFinite>
-    void beginSample (const float* left, const float* right, int index, SubBlock& sub, int i, bool toneOn) noexcept;
 
-    /** Everything the first pass moves on, so an unchecked pass can be taken back. */
+    /** Everything the first pass moves on, held in locals while it runs, so an unchecked pass
+        can be taken back. */
     struct BeginState
     {
         float amountSmoothed, activity, transientFollower, transientValue, duckGain, tonePhase;
@@ -226,29 +238,49 @@ private:
     };
     BeginState saveBeginState() const noexcept;
     void restoreBeginState (const BeginState& saved) noexcept;
-    bool checkedStateIsFinite() const noexcept;
-    void endSample (float* left, float* right, int index, const SubBlock& sub, int i, bool toneOn, bool dryOnly) noexcept;
+    static bool checkedStateIsFinite (const BeginState& state) noexcept;
     /** Whether the current crossfade lets anything of the processed path through. */
     bool carriesEffect() const noexcept { return controls.wetGain != 0.0f || controls.dryGain != 1.0f; }
 
-    // Per-sample stages, in chain order. Lanes hold channels A and B.
-    void advanceSmoothers() noexcept;
+    void readInput (const float* left, const float* right, SubBlock& sub, int length) const noexcept;
+    template <bool checkFinite>
+    void beginPass (SubBlock& sub, int length, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept;
+    template <bool checkFinite>
+    Lanes beginSample (SubBlock& sub, int i, Lanes cuts, bool smoothersAtRest, bool toneOn, BeginState& state) const noexcept;
+    /** The last pass's own: a run's taps and what the lines take, and the output of the DC blocker. */
+    struct Echoed
+    {
+        float taps[2 * controlInterval], lineInput[2 * controlInterval];
+        float wet[2 * controlInterval];
+    };
+    /** The echoes' damping and the DC blocker's states, held in locals while the last pass runs. */
+    struct EndState
+    {
+        Lanes damp, dcIn, dcOut;
+    };
+    template <bool echoRun>
+    void endPass (const SubBlock& sub, Echoed& out, int length, bool toneOn) noexcept;
+    template <bool echoRun, bool checkFinite>
+    void endLoop (const SubBlock& sub, Echoed& out, int length, bool toneOn, EndState& state) noexcept;
+    void mixOutput (float* left, float* right, const SubBlock& sub, const Echoed& echoed, int length) const noexcept;
+
+    // Per-sample stages, in chain order. Lanes hold channels A and B; the states the first
+    // pass moves come in by reference.
+    void advanceSmoothers (float& amount, float& activityNow) const noexcept;
     void splitField (Lanes in, Lanes& target, Lanes& remainder) const noexcept;
     template <bool checkFinite>
-    PackedBands splitBands (Lanes target) noexcept;
-    template <bool checkFinite>
-    float followEnvelopes (Lanes peak, const PackedBands& bands) noexcept;
-    float followTransients (float peak) noexcept;
+    float followEnvelopes (float peak, const PackedBands& bands, Lanes& envelope) const noexcept;
+    float followTransients (float peak, float& follower, float& value) const noexcept;
     Lanes selectRange (Lanes target, const PackedBands& bands) const noexcept;
-    template <bool checkFinite>
-    Lanes sweepAndAddNoise (Lanes in, Lanes white, float gate, float duck) noexcept;
-    void saturate (float* samples, int count) const noexcept;
-    float advanceTonePhase() noexcept;
+    Lanes addNoise (const SvfOutput& sweepAndNoise, float gate, float duck) const noexcept;
+    void saturate (float* samples, int count, SimdPath path) const noexcept;
+    float advanceTonePhase (float& phase) const noexcept;
     void sineOfPhases (float* phases, int count) const noexcept;
     Lanes addTone (Lanes in, float sine, float gate, float duck) const noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
     Lanes widen (Lanes in) const noexcept;
-    Lanes blockDc (Lanes in) noexcept;
+    template <bool checkFinite>
+    Lanes blockDc (Lanes in, Lanes& previousIn, Lanes& previousOut) const noexcept;
 
     static float follow (float state, float input, float up, float down) noexcept
     {
@@ -304,8 +336,10 @@ private:
     OutputLimiter limiter;
     int effectBegin = 0, effectEnd = 0; // of the last processed block
 
+    SimdPath simdPath = SimdPath::portable;
     bool alwaysChecked = false;
     int64_t retakenPasses = 0;
+    int64_t retakenLastPasses = 0;
 };
 
 template <typename Visitor>

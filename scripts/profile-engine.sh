@@ -5,7 +5,9 @@
 # renders the same stereo input through vexo_profile_stages (the engine with every stage out of
 # line, so each one is charged its own instructions) and through vexo_profile_engine (the
 # shipping engine, inlined), whose total shows what the split itself adds. Only the engine's
-# calls are counted (setParameters, process, limitOutput), after one second of settling.
+# calls are counted (setParameters, process, limitOutput), after one second of settling. Both
+# run the chain's portable copy (valgrind cannot decode all of the AVX2 copy); the AVX2 copy
+# does the same lane-wise work in fewer instructions.
 #
 #   scripts/profile-engine.sh [seconds per case, default 2]
 set -euo pipefail
@@ -38,15 +40,15 @@ figures()
     local name="$work/$1"
     awk -v frames="$(awk '$1 == "frames" { print $2 }' "$name-stages.txt")" '
         BEGIN {
-            n = split("VexoEngine::advanceSmoothers( incl|VexoEngine::beginSample< self|" \
+            n = split("VexoEngine::advanceSmoothers( incl|VexoEngine::readInput( self|" \
                       "VexoEngine::followEnvelopes< incl|VexoEngine::splitField( incl|" \
-                      "VexoEngine::splitBands< incl|VexoEngine::followTransients( incl|" \
-                      "VexoEngine::selectRange( incl|VexoEngine::sweepAndAddNoise< incl|" \
+                      "VexoEngine::beginSample< self|VexoEngine::followTransients( incl|" \
+                      "VexoEngine::selectRange( incl|VexoEngine::addNoise( incl|" \
                       "VexoEngine::saturate( incl|" \
                       "VexoEngine::advanceTonePhase(+VexoEngine::sineOfPhases(+VexoEngine::addTone( incl|" \
                       "VexoEngine::addEchoes( incl|" \
-                      "VexoEngine::widen( incl|VexoEngine::blockDc( incl|VexoEngine::endSample( self|" \
-                      "VexoEngine::processSubBlock(+VexoEngine::beginPass< self|VexoEngine::updateControl( incl|" \
+                      "VexoEngine::widen( incl|VexoEngine::blockDc< incl|VexoEngine::mixOutput( incl|" \
+                      "VexoEngine::processSubBlock(+VexoEngine::beginPass<+VexoEngine::endPass<+VexoEngine::endLoop< self|VexoEngine::updateControl( incl|" \
                       "VexoEngine::processActive( self|OutputLimiter::process( incl", rows, "|")
             for (i = 1; i <= n; ++i)
             {
@@ -116,10 +118,10 @@ for c in "${cases[@]}"; do
 done
 
 labels="$work/labels"
-printf '%s\n' "1 advanceSmoothers" "2 beginSample: input, peak" "3 followEnvelopes" "4 splitField" \
-    "5 splitBands" "6 followTransients" "7 selectRange" "8-9 sweepAndAddNoise" "10 saturate" \
-    "11 tone: phase, sine, add" "   of which libm sinf" "12 addEchoes" "13 widen" "14 blockDc" "15 endSample: mix" \
-    "processSubBlock: passes" "updateControl (every 32)" "processActive" "limitOutput" \
+printf '%s\n' "1 advanceSmoothers" "2 readInput: input, peak" "3 followEnvelopes" "4 splitField" \
+    "5 beginSample: bands, loads" "6 followTransients" "7 selectRange" "9 addNoise (filters: passes)" "10 saturate" \
+    "11 tone: phase, sine, add" "   of which libm sinf" "12 addEchoes (no run)" "13 widen" "14 blockDc" "15 mixOutput: mix" \
+    "passes (echo runs inline)" "updateControl (every 32)" "processActive" "limitOutput" \
     "rest: setParameters, calls" "total, stages out of line" "total, shipping (inlined)" \
     "  inlined: processSubBlock" "  inlined: updateControl" "  inlined: limitOutput" >"$labels"
 

@@ -1,6 +1,7 @@
 // Hostile input at every sample rate a host may report: the output stays finite, under the
 // ceiling whenever the limiter runs, and the engine recovers without a reset.
 
+#include "engine/SimdDispatch.h"
 #include "engine/VexoEngine.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,104 @@ TEST (EngineRobustness, UncheckedFirstPassMatchesTheCheckedOneBitForBit)
         retaken += fast.getRetakenPasses();
     }
     EXPECT_GT (retaken, 0) << "the hostile input never overflowed a filter";
+}
+
+TEST (EngineRobustness, PortableAndAvx2ChainsMatchBitForBit)
+{
+    // The chain is compiled twice, portable and for AVX2, and a new engine takes the fastest.
+    // Both must give the same samples: every preset in both modes, all fields and ranges, mono
+    // and stereo, plain and hostile input, with the amount moving.
+    if (! SimdDispatch::isAvailable (SimdPath::avx2))
+        GTEST_SKIP() << "this machine has no AVX2";
+
+    Hostile rng { 99u };
+    for (int preset = 0; preset < FactoryPresets::numPresets; ++preset)
+        for (int variant = 0; variant < 6; ++variant)
+        {
+            const bool soft = variant % 2 == 1, mono = variant == 5;
+            const int field = (preset + variant) % 3, range = (preset + variant / 2) % 4;
+            const int block = variant < 3 ? 256 : 37;
+            SCOPED_TRACE (testing::Message() << "preset " << preset << " soft " << soft << " field " << field << " range "
+                                             << range << " mono " << mono << " block " << block);
+
+            VexoEngine portable, avx2;
+            portable.setSimdPath (SimdPath::portable);
+            avx2.setSimdPath (SimdPath::avx2);
+            ASSERT_EQ (portable.getSimdPath(), SimdPath::portable);
+            ASSERT_EQ (avx2.getSimdPath(), SimdPath::avx2);
+            for (auto* e : { &portable, &avx2 })
+                e->prepare (48000.0, block, mono ? 1 : 2);
+
+            std::vector<float> l ((size_t) block), r ((size_t) block);
+            for (int b = 0; b < 12000 / block; ++b)
+            {
+                const bool hostile = b % 5 == 3;
+                for (int i = 0; i < block; ++i)
+                {
+                    const float t = (float) (b * block + i);
+                    l[(size_t) i] = hostile ? rng.sample() : 0.5f * std::sin (0.031f * t);
+                    r[(size_t) i] = hostile ? rng.sample() : 0.4f * std::cos (0.017f * t);
+                }
+                auto l2 = l, r2 = r;
+                const float amount = b < 10 ? (float) b / 10.0f : (b % 9 == 0 ? 0.3f : 1.0f);
+                float* channels[] = { l.data(), r.data() };
+                float* channels2[] = { l2.data(), r2.data() };
+                if (! portable.setParameters (amount, soft ? 1.0f : 0.0f, preset, field, range))
+                {
+                    portable.process (l.data(), mono ? nullptr : r.data(), block);
+                    portable.limitOutput (channels, mono ? 1 : 2, block);
+                }
+                if (! avx2.setParameters (amount, soft ? 1.0f : 0.0f, preset, field, range))
+                {
+                    avx2.process (l2.data(), mono ? nullptr : r2.data(), block);
+                    avx2.limitOutput (channels2, mono ? 1 : 2, block);
+                }
+                ASSERT_EQ (0, std::memcmp (l.data(), l2.data(), sizeof (float) * l.size())) << "block " << b;
+                ASSERT_EQ (0, std::memcmp (r.data(), r2.data(), sizeof (float) * r.size())) << "block " << b;
+            }
+        }
+}
+
+TEST (EngineRobustness, UncheckedLastPassMatchesTheCheckedOneBitForBit)
+{
+    // The last pass (echoes, widening, DC blocker) also runs without its finite checks first.
+    // Near-overflowing input at amounts low enough that the saturation stays off carries huge
+    // values into the echoes: the pass must be taken back and give exactly what checking every
+    // sample gives.
+    int64_t retaken = 0;
+    for (float amount : { 0.02f, 0.1f, 1.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "amount " << amount);
+        VexoEngine fast, checked;
+        checked.setAlwaysChecked (true);
+        for (auto* e : { &fast, &checked })
+            e->prepare (48000.0, 256, 2);
+
+        Hostile rng { 31u };
+        std::vector<float> l (256), r (256);
+        for (int b = 0; b < 200; ++b)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const uint32_t bits = rng.next();
+                const float v = (bits & 1u) != 0 ? 3.0e38f : ((bits & 2u) != 0 ? -3.0e38f : 1.0e37f);
+                l[(size_t) i] = v;
+                r[(size_t) i] = (bits & 4u) != 0 ? -v : v;
+            }
+            auto l2 = l, r2 = r;
+            float* fastChannels[] = { l.data(), r.data() };
+            float* checkedChannels[] = { l2.data(), r2.data() };
+            ASSERT_FALSE (fast.setParameters (amount, 0.0f, 4, b % 3, 0));
+            ASSERT_FALSE (checked.setParameters (amount, 0.0f, 4, b % 3, 0));
+            fast.process (l.data(), r.data(), 256);
+            checked.process (l2.data(), r2.data(), 256);
+            fast.limitOutput (fastChannels, 2, 256);
+            checked.limitOutput (checkedChannels, 2, 256);
+            ASSERT_EQ (0, std::memcmp (l.data(), l2.data(), sizeof (float) * l.size())) << "block " << b;
+            ASSERT_EQ (0, std::memcmp (r.data(), r2.data(), sizeof (float) * r.size())) << "block " << b;
+        }
+        EXPECT_EQ (checked.getRetakenLastPasses(), 0);
+        retaken += fast.getRetakenLastPasses();
+    }
+    EXPECT_GT (retaken, 0) << "the input never overflowed the echoes or the DC blocker";
 }
