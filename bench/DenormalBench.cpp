@@ -50,7 +50,7 @@ namespace
             std::fill (right.begin(), right.end(), 0.0f);
             if (block < 20)
                 left[0] = 0.9f;
-            engine.setParameters (1.0f, 0.0f, 0, 0, 0);
+            engine.setParameters (1.0f, FactoryPresets::hardMode, 0, 0, 0);
             engine.process (left.data(), right.data(), blockSize);
         }
 
@@ -58,7 +58,7 @@ namespace
         {
             std::fill (left.begin(), left.end(), 0.0f);
             std::fill (right.begin(), right.end(), 0.0f);
-            engine.setParameters (1.0f, 0.0f, 0, 0, 0);
+            engine.setParameters (1.0f, FactoryPresets::hardMode, 0, 0, 0);
             engine.process (left.data(), right.data(), blockSize);
             benchmark::DoNotOptimize (left.data());
         }

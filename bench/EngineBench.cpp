@@ -79,7 +79,7 @@ namespace
         {
             feed.next();
             float* channels[] = { feed.left.data(), feed.right.data() };
-            if (! engine.setParameters (amount, 0.0f, preset, p.field, p.range))
+            if (! engine.setParameters (amount, FactoryPresets::hardMode, preset, p.field, p.range))
             {
                 engine.process (channels[0], mono ? nullptr : channels[1], blockSize);
                 engine.limitOutput (channels, mono ? 1 : 2, blockSize);
@@ -90,7 +90,7 @@ namespace
         {
             feed.next();
             float* channels[] = { feed.left.data(), feed.right.data() };
-            if (! engine.setParameters (amount, 0.0f, preset, p.field, p.range))
+            if (! engine.setParameters (amount, FactoryPresets::hardMode, preset, p.field, p.range))
             {
                 engine.process (channels[0], mono ? nullptr : channels[1], blockSize);
                 engine.limitOutput (channels, mono ? 1 : 2, blockSize);

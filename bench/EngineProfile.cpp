@@ -41,7 +41,7 @@ namespace
     __attribute__ ((noinline)) void processBlock (VexoEngine& engine, const Case& c, float* const* channels)
     {
         const FactoryPreset& p = FactoryPresets::getPreset (c.preset);
-        if (! engine.setParameters (c.amount, 0.0f, c.preset, p.field, p.range))
+        if (! engine.setParameters (c.amount, FactoryPresets::hardMode, c.preset, p.field, p.range))
         {
             engine.process (channels[0], channels[1], blockSize);
             engine.limitOutput (channels, 2, blockSize);
@@ -65,7 +65,7 @@ namespace
 
             if (measured)
                 processBlock (engine, c, channels);
-            else if (! engine.setParameters (c.amount, 0.0f, c.preset, FactoryPresets::getPreset (c.preset).field,
+            else if (! engine.setParameters (c.amount, FactoryPresets::hardMode, c.preset, FactoryPresets::getPreset (c.preset).field,
                                              FactoryPresets::getPreset (c.preset).range))
             {
                 engine.process (channels[0], channels[1], blockSize);

@@ -201,7 +201,7 @@ void EditorComponent::syncFromParameters()
     // A cell click shows its choice before the parameter's notice arrives, so a control is
     // also refreshed when it shows something else than what was last pushed into it.
     const auto values = processor.readParameters();
-    const int mode = values.soft > 0.0f ? 1 : 0;
+    const int mode = values.mode;
     const auto& record = FactoryPresets::getPreset (values.preset);
 
     if (values.preset != displayedPreset)

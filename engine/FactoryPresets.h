@@ -34,6 +34,10 @@ namespace FactoryPresets
     /** The table itself, in index order. */
     extern const FactoryPreset presets[numPresets];
 
+    /** The two modes: Hard picks the stronger member of each pair of preset numbers, Soft the gentler. */
+    constexpr int hardMode = 0;
+    constexpr int softMode = 1;
+
     /** "Hard" for 0, "Soft" for every other value. */
     const char* getModeName (int mode) noexcept;
 

@@ -112,14 +112,14 @@ void VexoEngine::reset() noexcept
     limiter.reset();
 }
 
-void VexoEngine::storeParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept
+void VexoEngine::storeParameters (float amount, int newMode, int newPreset, int newField, int newRange) noexcept
 {
     amountTarget = amount;
     activityTarget = amount > activeThreshold ? 1.0f : 0.0f;
 
-    if (newSoft != soft || newPreset != presetIndex || newField != fieldIndex || newRange != rangeIndex)
+    if (newMode != mode || newPreset != presetIndex || newField != fieldIndex || newRange != rangeIndex)
     {
-        soft = newSoft;
+        mode = newMode;
         presetIndex = newPreset;
         fieldIndex = newField;
         rangeIndex = newRange;
@@ -131,11 +131,11 @@ void VexoEngine::storeParameters (float amount, float newSoft, int newPreset, in
 void VexoEngine::updateControl() noexcept
 {
     const FactoryPreset& p = FactoryPresets::getPreset (presetIndex);
-    const bool hard = soft == 0.0f;
+    const bool hard = mode == FactoryPresets::hardMode;
 
     // Everything that depends on the amount, the preset and the mode alone is recomputed only
     // when one of them moved; the values are the same either way.
-    if (! cache.valid || cache.amount != amountSmoothed || cache.preset != presetIndex || cache.soft != soft)
+    if (! cache.valid || cache.amount != amountSmoothed || cache.preset != presetIndex || cache.mode != mode)
         updateAmountCache (p, hard);
 
     updateMaterialFollowers (p, hard);
@@ -151,7 +151,7 @@ void VexoEngine::updateAmountCache (const FactoryPreset& p, bool hard) noexcept
     cache.valid = true;
     cache.amount = a;
     cache.preset = presetIndex;
-    cache.soft = soft;
+    cache.mode = mode;
 
     // The sweep rises exponentially from the start to the end frequency; its Q grows with a^2.
     cache.cutoff = p.sweepStartHz * std::pow (p.sweepEndHz / p.sweepStartHz, a);

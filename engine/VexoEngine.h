@@ -98,13 +98,13 @@ public:
 
     /** Takes this block's parameter values. Returns true when the engine is settled and
         the block must pass through untouched. */
-    bool setParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept
+    bool setParameters (float amount, int newMode, int newPreset, int newField, int newRange) noexcept
     {
         // Settled and staying at zero: store nothing, so the block passes through bit for bit.
         if (amount <= activeThreshold && isSettled())
             return true;
 
-        storeParameters (amount, newSoft, newPreset, newField, newRange);
+        storeParameters (amount, newMode, newPreset, newField, newRange);
         return false;
     }
 
@@ -205,7 +205,7 @@ private:
         float dc = 0.0f;
     };
 
-    void storeParameters (float amount, float newSoft, int newPreset, int newField, int newRange) noexcept;
+    void storeParameters (float amount, int newMode, int newPreset, int newField, int newRange) noexcept;
     void processActive (float* left, float* right, int numSamples) noexcept;
     void updateControl() noexcept;
     void updateAmountCache (const FactoryPreset&, bool hard) noexcept;
@@ -295,7 +295,7 @@ private:
     float activityTarget = 0.0f; // 1 while the amount target is above 0.0005, else 0
     float amountSmoothed = 0.0f;
     float activity = 0.0f;
-    float soft = 0.0f;
+    int mode = FactoryPresets::hardMode; // the Hard/Soft mode: 0 Hard, 1 Soft
     int presetIndex = 0;
     int fieldIndex = 0;
     int rangeIndex = 0;
@@ -310,7 +310,8 @@ private:
     struct AmountCache
     {
         bool valid = false;
-        float amount = 0.0f, soft = 0.0f;
+        float amount = 0.0f;
+        int mode = FactoryPresets::hardMode;
         int preset = 0;
         float cutoff = 0.0f, crossfade = 0.0f, noiseCentre = 0.0f;
         SvfCoefficients sweep, noise, lowSplit, highSplit;

@@ -118,7 +118,7 @@ bool BlockCore::runEngine (float* const* channels, int numChannels, int first, i
 {
     // The values are taken even for a block with nothing in it, as a host may send one to
     // hand over a change.
-    if (engine.setParameters (values.amount, values.soft, values.preset, values.field, values.range))
+    if (engine.setParameters (values.amount, values.mode, values.preset, values.field, values.range))
         return false;
     if (numChannels < 1 || n < 1)
         return false;

@@ -11,7 +11,7 @@
 struct EngineParameters
 {
     float amount = 0.0f;
-    float soft = 0.0f;
+    int mode = FactoryPresets::hardMode; // 0 Hard, 1 Soft
     int preset = 0;
     int field = 0;
     int range = 0;
@@ -38,7 +38,7 @@ struct EngineParameters
         using namespace VexoParameters;
         EngineParameters p;
         p.amount = toAmount (v[amountIndex]);
-        p.soft = toChoice (v[modeIndex], 1) == 1 ? 1.0f : 0.0f;
+        p.mode = toChoice (v[modeIndex], 1) == 1 ? FactoryPresets::softMode : FactoryPresets::hardMode;
         p.preset = toChoice (v[presetIndex], FactoryPresets::numPresets - 1);
         p.field = toChoice (v[fieldIndex], 2);
         p.range = toChoice (v[rangeIndex], 3);

@@ -87,7 +87,7 @@ namespace
         if (modes.size() != 1 || selectors.size() != 2 || knobs.size() != 1)
             return false;
 
-        return modes[0]->getSelectedIndex() == (values.soft > 0.0f ? 1 : 0)
+        return modes[0]->getSelectedIndex() == values.mode
                && selectors[0]->getSelectedIndex() == values.field
                && selectors[1]->getSelectedIndex() == values.range
                && knobs[0]->getValueText() == juce::String (juce::roundToInt (values.amount * 100.0f)) + "%";

@@ -234,7 +234,7 @@ TEST (EngineControl, UpdateMatchesTheTableForSeveralRows)
     {
         VexoEngine e;
         e.prepare (row.fs, 512, 2);
-        e.setParameters (row.amount, row.soft ? 1.0f : 0.0f, row.preset, 0, 0);
+        e.setParameters (row.amount, row.soft ? 1 : 0, row.preset, 0, 0);
         e.reset();
         std::vector<float> l (1, 0.0f), r (1, 0.0f);
         e.process (l.data(), r.data(), 1);

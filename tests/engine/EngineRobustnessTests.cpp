@@ -78,7 +78,7 @@ TEST (EngineRobustness, HostileInputAtEverySampleRateAndBlockSize)
                         r[(size_t) i] = hostile ? rng.sample() : 0.5f * std::cos (0.05f * (float) (done + i));
                     }
 
-                    if (e.setParameters (amount, soft ? 1.0f : 0.0f, preset, field, range))
+                    if (e.setParameters (amount, soft ? 1 : 0, preset, field, range))
                         continue;
 
                     float* channels[] = { l.data(), r.data() };
@@ -216,12 +216,12 @@ TEST (EngineRobustness, PortableAndAvx2ChainsMatchBitForBit)
                 const float amount = b < 10 ? (float) b / 10.0f : (b % 9 == 0 ? 0.3f : 1.0f);
                 float* channels[] = { l.data(), r.data() };
                 float* channels2[] = { l2.data(), r2.data() };
-                if (! portable.setParameters (amount, soft ? 1.0f : 0.0f, preset, field, range))
+                if (! portable.setParameters (amount, soft ? 1 : 0, preset, field, range))
                 {
                     portable.process (l.data(), mono ? nullptr : r.data(), block);
                     portable.limitOutput (channels, mono ? 1 : 2, block);
                 }
-                if (! avx2.setParameters (amount, soft ? 1.0f : 0.0f, preset, field, range))
+                if (! avx2.setParameters (amount, soft ? 1 : 0, preset, field, range))
                 {
                     avx2.process (l2.data(), mono ? nullptr : r2.data(), block);
                     avx2.limitOutput (channels2, mono ? 1 : 2, block);

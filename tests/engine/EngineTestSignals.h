@@ -26,7 +26,7 @@ namespace EngineTestSignals
     {
         VexoEngine e;
         e.prepare (rate, 512, 2);
-        e.setParameters (amount, soft ? 1.0f : 0.0f, preset, field, range);
+        e.setParameters (amount, soft ? 1 : 0, preset, field, range);
         e.reset();
         return e;
     }

@@ -129,7 +129,7 @@ namespace GoldenRender
             const int n = std::min (blockSizes[b % (int) std::size (blockSizes)], numFrames - start);
             float* channels[] = { left.data() + start, right.data() + start };
 
-            if (! engine.setParameters (amountAt (c.amountShape, start), c.soft ? 1.0f : 0.0f, c.preset, p.field, p.range))
+            if (! engine.setParameters (amountAt (c.amountShape, start), c.soft ? 1 : 0, c.preset, p.field, p.range))
             {
                 engine.process (channels[0], c.mono ? nullptr : channels[1], n);
                 engine.limitOutput (channels, c.mono ? 1 : 2, n);

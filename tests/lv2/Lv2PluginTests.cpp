@@ -375,7 +375,7 @@ TEST (Lv2Plugin, RestoresBlobsAsTheProcessorDoesAndKeepsWhatItDoesNotKnow)
         EXPECT_EQ (p.getStateRestoredCount() != before, row.adopted);
 
         const auto v = p.readParameters();
-        setPorts (lv2, { v.amount, v.soft, (float) v.preset, (float) v.field, (float) v.range });
+        setPorts (lv2, { v.amount, (float) v.mode, (float) v.preset, (float) v.field, (float) v.range });
         juce::MemoryBlock expected;
         p.getStateInformation (expected);
         const auto saved = lv2.save().at (stateKey).bytes;

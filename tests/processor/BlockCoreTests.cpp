@@ -16,7 +16,7 @@ namespace
 {
     EngineParameters valuesFor (float amount, int preset, bool soft = false, int field = 0, int range = 0)
     {
-        return { amount, soft ? 1.0f : 0.0f, preset, field, range };
+        return { amount, soft ? FactoryPresets::softMode : FactoryPresets::hardMode, preset, field, range };
     }
 
     /** The input through a prepared core in blocks, the amount of each block read at its start. */

@@ -239,16 +239,16 @@ TEST (Processor, NonFiniteAndOutOfRangeParameterValuesAreSanitised)
     struct Row
     {
         float amount, mode, preset, field, range;
-        float expAmount, expSoft;
-        int expPreset, expField, expRange;
+        float expAmount;
+        int expMode, expPreset, expField, expRange;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Row rows[] = {
-        { nan, nan, nan, nan, nan, 0.0f, 0.0f, 0, 0, 0 },
-        { inf, inf, inf, inf, inf, 0.0f, 0.0f, 0, 0, 0 },
-        { -0.5f, -1.0f, -3.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0, 0, 0 },
-        { 7.0f, 5.0f, 12.0f, 9.0f, 9.0f, 1.0f, 1.0f, 7, 2, 3 },
-        { 0.25f, 0.99f, 6.9f, 1.5f, 2.2f, 0.25f, 0.0f, 6, 1, 2 },
+        { nan, nan, nan, nan, nan, 0.0f, 0, 0, 0, 0 },
+        { inf, inf, inf, inf, inf, 0.0f, 0, 0, 0, 0 },
+        { -0.5f, -1.0f, -3.0f, -1.0f, -1.0f, 0.0f, 0, 0, 0, 0 },
+        { 7.0f, 5.0f, 12.0f, 9.0f, 9.0f, 1.0f, 1, 7, 2, 3 },
+        { 0.25f, 0.99f, 6.9f, 1.5f, 2.2f, 0.25f, 0, 6, 1, 2 },
     };
 
     for (const auto& r : rows)
@@ -262,7 +262,7 @@ TEST (Processor, NonFiniteAndOutOfRangeParameterValuesAreSanitised)
 
         const auto v = p.readParameters();
         EXPECT_EQ (v.amount, r.expAmount);
-        EXPECT_EQ (v.soft, r.expSoft);
+        EXPECT_EQ (v.mode, r.expMode);
         EXPECT_EQ (v.preset, r.expPreset);
         EXPECT_EQ (v.field, r.expField);
         EXPECT_EQ (v.range, r.expRange);

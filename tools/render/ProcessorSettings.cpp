@@ -73,7 +73,7 @@ juce::String ProcessorSettings::describe (VexoAudioProcessor& processor, const j
 {
     const auto p = processor.readParameters();
     return "preset " + juce::String (FactoryPresets::getPreset (p.preset).name)
-           + " | mode " + FactoryPresets::getModeName (p.soft > 0.5f ? 1 : 0)
+           + " | mode " + FactoryPresets::getModeName (p.mode)
            + " | field " + VexoParameters::getFieldNames()[p.field]
            + " | range " + VexoParameters::getRangeNames()[p.range]
            + " | block " + juce::String (blockSize) + " | " + sourceName;

@@ -344,7 +344,7 @@ juce::var Renderer::describeSettings (VexoAudioProcessor& processor, int bits) c
     const auto p = processor.readParameters();
     auto* settings = new juce::DynamicObject();
     settings->setProperty ("preset", FactoryPresets::getPreset (p.preset).name);
-    settings->setProperty ("mode", FactoryPresets::getModeName (p.soft > 0.5f ? 1 : 0));
+    settings->setProperty ("mode", FactoryPresets::getModeName (p.mode));
     settings->setProperty ("field", VexoParameters::getFieldNames()[p.field]);
     settings->setProperty ("range", VexoParameters::getRangeNames()[p.range]);
 

@@ -12,20 +12,20 @@ namespace
 {
     struct Setting
     {
-        float amount, soft;
-        int preset, field, range;
+        float amount;
+        int mode, preset, field, range;
         const char* presetName;
     };
 
     // Every value differs between the two, so any mix shows.
-    constexpr Setting settingA { 0.25f, 0.0f, 1, 0, 1, "Clear" };
-    constexpr Setting settingB { 0.75f, 1.0f, 6, 2, 3, "Sub Rise" };
+    constexpr Setting settingA { 0.25f, 0, 1, 0, 1, "Clear" };
+    constexpr Setting settingB { 0.75f, 1, 6, 2, 3, "Sub Rise" };
 
     juce::MemoryBlock blobOf (const Setting& s)
     {
         juce::XmlElement root ("PARAMETERS");
         root.setAttribute ("stateSchema", "2");
-        const std::pair<const char*, double> values[] = { { "amount", s.amount }, { "mode", s.soft }, { "preset", s.preset }, { "field", s.field }, { "range", s.range } };
+        const std::pair<const char*, double> values[] = { { "amount", s.amount }, { "mode", s.mode }, { "preset", s.preset }, { "field", s.field }, { "range", s.range } };
         for (const auto& [id, value] : values)
         {
             auto* child = root.createNewChildElement ("PARAM");
@@ -46,7 +46,7 @@ namespace
 
     bool matches (const EngineParameters& p, const Setting& s)
     {
-        return p.amount == stored (s.amount) && p.soft == s.soft && p.preset == s.preset && p.field == s.field && p.range == s.range;
+        return p.amount == stored (s.amount) && p.mode == s.mode && p.preset == s.preset && p.field == s.field && p.range == s.range;
     }
 
     /** A saved blob holds one of the two settings whole, its presetId included. */
@@ -63,7 +63,7 @@ namespace
             {
                 const auto id = child->getStringAttribute ("id");
                 const auto value = (float) child->getDoubleAttribute ("value");
-                same = same && (id != "amount" || value == stored (s->amount)) && (id != "mode" || value == s->soft)
+                same = same && (id != "amount" || value == stored (s->amount)) && (id != "mode" || value == (float) s->mode)
                        && (id != "preset" || value == (float) s->preset) && (id != "field" || value == (float) s->field)
                        && (id != "range" || value == (float) s->range);
             }
