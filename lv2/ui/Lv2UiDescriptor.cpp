@@ -1,6 +1,7 @@
 // The UI binary's one entry point: the descriptor of the editor as an LV2 UI (ui:X11UI) and
 // the extension data the host asks it for.
 
+#include "Lv2Settings.h"
 #include "Lv2Ui.h"
 
 #include <cstring>
@@ -61,6 +62,6 @@ namespace
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
     // The plug-in's URI from the build settings, and "#ui".
-    static const LV2UI_Descriptor descriptor { VEXO_LV2_URI "#ui", instantiate, cleanup, portEvent, extensionData };
+    static const LV2UI_Descriptor descriptor { Lv2Settings::uiUri, instantiate, cleanup, portEvent, extensionData };
     return index == 0 ? &descriptor : nullptr;
 }
