@@ -195,7 +195,8 @@ TEST_P (BuiltBundle, HostReadsEveryRestoredValueEvenWhereTheRestoreChangedNothin
         { "Range", 0.55f, 2.0f / 3.0f, 0.7f }, // still index 2
     };
 
-    const auto write = [&] (float Row::*value) {
+    using Column = float Row::*;
+    const auto write = [&] (Column value) {
         for (const auto& row : rows)
         {
             auto* p = PluginHost::findParameter (*plugin, row.name);
