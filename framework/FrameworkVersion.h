@@ -4,7 +4,7 @@
 
 // Everything that differs between the two framework versions the product builds with: JUCE 8.0.6
 // (Debian 13, the reference) and JUCE 7.0.5 (Debian 12). The code everywhere else calls these and
-// never tests the version itself; the build's own differences are in FrameworkVersion.cmake.
+// never tests the version itself. The build compiles both alike (cmake/Vexo1Plugin.cmake).
 
 #if JUCE_MAJOR_VERSION >= 8
 #define VEXO_FRAMEWORK_CREATE_PLUGIN_FILTER_HEADER <juce_audio_plugin_client/detail/juce_CreatePluginFilter.h>
