@@ -144,6 +144,9 @@ target_link_libraries(vexo_framework
         juce::juce_recommended_config_flags)
 vexo_export_juce_usage(vexo_framework vexo_juce)
 
+# Under JUCE 8 nothing else is left for the shared code to compile, and a library needs a source.
+file(WRITE ${CMAKE_BINARY_DIR}/generated/Vexo1SharedCode.cpp "// The plug-in's shared code is the libraries it links.\n")
+target_sources(Vexo1 PRIVATE ${CMAKE_BINARY_DIR}/generated/Vexo1SharedCode.cpp)
 target_link_libraries(Vexo1
     PRIVATE
         vexo_juce
