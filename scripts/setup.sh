@@ -47,6 +47,8 @@ PACKAGES=(
     # the Debian package (dpkg-shlibdeps, and file, which CPack needs for it) and the checks of
     # what it installs
     dpkg-dev file desktop-file-utils man-db
+    # what only this release needs
+    "${VEXO_RELEASE_PACKAGES[@]}"
 )
 
 if [ "${1:-}" = "--list" ]; then
