@@ -19,7 +19,7 @@ fi
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else
-    mapfile -t files < <(find engine processor gui hub editor lv2 standalone resources support tools tests bench fuzz \
+    mapfile -t files < <(find engine processor gui hub editor lv2 standalone resources support framework tools tests bench fuzz \
                              -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 fi
 [ ${#files[@]} -gt 0 ] || { echo "check-format: no sources found" >&2; exit 1; }
