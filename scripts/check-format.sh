@@ -15,12 +15,12 @@ if [ -z "$format" ]; then
     [ -n "$format" ] || { echo "check-format: clang-format-$VEXO_CLANG is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 fi
 
-# The tracked sources; without git (a copied tree), the sources of the project's own folders.
+# The tracked sources; without git (a copied tree), every source outside the build trees.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else
-    mapfile -t files < <(find engine processor gui hub editor lv2 standalone resources support framework tools tests bench fuzz \
-                             -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+    mapfile -t files < <(find . \( -path './build*' -o -path ./out -o -path ./.git \) -prune -o -type f \
+                             \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
 fi
 [ ${#files[@]} -gt 0 ] || { echo "check-format: no sources found" >&2; exit 1; }
 if [ "${1:-}" = "--fix" ]; then
