@@ -28,11 +28,15 @@ grep -q "Debian 13 (trixie) and Debian 12 (bookworm)" <<<"$message" || fail "the
 
 # The two releases: clang 19 and JACK's example clients on Debian 13, clang 14 on Debian 12.
 list () { printf 'ID=debian\nVERSION_ID="%s"\n' "$1" >"$scratch/os-$1" && VEXO_OS_RELEASE="$scratch/os-$1" "$setup" --list; }
-for expected in "13 clang-format-19" "13 libclang-rt-19-dev" "13 jack-example-tools" "12 clang-format-14" "12 libclang-rt-14-dev"; do
-    read -r release name <<<"$expected"
-    list "$release" | grep -qxF "$name" || fail "Debian $release: setup does not name $name"
+debian13="$(list 13)"
+debian12="$(list 12)"
+for name in clang-format-19 libclang-rt-19-dev jack-example-tools; do
+    grep -qxF "$name" <<<"$debian13" || fail "Debian 13: setup does not name $name"
 done
-list 12 | grep -qxF jack-example-tools && fail "Debian 12: setup names jack-example-tools (jackd2 has its clients)"
+for name in clang-format-14 libclang-rt-14-dev; do
+    grep -qxF "$name" <<<"$debian12" || fail "Debian 12: setup does not name $name"
+done
+grep -qxF jack-example-tools <<<"$debian12" && fail "Debian 12: setup names jack-example-tools (jackd2 has its clients)"
 
 [ $failed -eq 0 ] && echo "setup names ${#names[@]} packages, all installed"
 exit $failed
