@@ -29,9 +29,6 @@ namespace juce
 
 struct FrameworkVersion
 {
-    /** 8 or 7. */
-    static constexpr int major = JUCE_MAJOR_VERSION;
-
     //==============================================================================
     /** A font of this typeface at this height. JUCE 8 builds fonts from FontOptions; the legacy
         metrics keep a height meaning what it meant under JUCE 7, so text keeps its size. */
