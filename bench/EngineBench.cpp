@@ -124,6 +124,20 @@ BENCHMARK (blockSizeAmountOne)->Arg (32)->Arg (256)->Arg (4096)->ComputeStatisti
 
 namespace
 {
+    // A run that did not measure: Google Benchmark 1.8 (Debian 13) says skipped, 1.7 (Debian 12)
+    // error_occurred; the first overload exists only where the member does.
+    template <typename Run>
+    auto didNotMeasure (const Run& run, int) -> decltype (static_cast<bool> (run.skipped))
+    {
+        return static_cast<bool> (run.skipped);
+    }
+
+    template <typename Run>
+    bool didNotMeasure (const Run& run, long)
+    {
+        return run.error_occurred;
+    }
+
     /** The usual console table, then every case as ns per stereo frame and as a ratio to the
         copy: the single run's figure, or the fastest repetition when repeated. */
     class RatioReporter : public benchmark::ConsoleReporter
@@ -137,7 +151,7 @@ namespace
                 const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
                 const bool fastestRepetition = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
                 const auto it = run.counters.find ("ns/frame");
-                if (run.error_occurred || ! (single || fastestRepetition) || it == run.counters.end())
+                if (didNotMeasure (run, 0) || ! (single || fastestRepetition) || it == run.counters.end())
                     continue;
                 results.push_back ({ run.run_name.str(), it->second.value * 1e9 });
             }

@@ -58,10 +58,14 @@ target_include_directories(vexo_product_info INTERFACE ${CMAKE_BINARY_DIR}/gener
 # the bundle tests, and with the synchronous message loop that the tests and galleries drive by
 # hand (the plug-in's code calls only the asynchronous forms).
 #
-# A module's sources travel with its CMake target and are compiled by whatever links it; the core
-# modules' sources are taken off their targets, so linking the GUI modules (for their include
-# paths, definitions and system libraries) compiles only their own. Everything links vexo_juce (or
-# vexo_juce_core), which hands on only the include paths and definitions.
+# A module's sources travel with its CMake target and are compiled by whatever links it. Every
+# module the framework holds has its sources taken off its target here and compiled into one of
+# the two libraries instead, so linking a module (for its include paths, definitions and system
+# libraries) compiles nothing: not in the plug-in's shared code, which JUCE 8 links to the whole
+# plug-in client module and all it depends on, nor in a tool or a test. Only the plug-in client's
+# own sources (the format wrappers) stay on their targets, for the formats to compile.
+# Everything links vexo_juce (or vexo_juce_core), which hands on only the include paths and
+# definitions. tests/build/check_framework_compiled_once.sh checks the build rules for it.
 get_target_property(VEXO_PLUGIN_DEFINITIONS Vexo1 COMPILE_DEFINITIONS)
 set(VEXO_FRAMEWORK_DEFINITIONS
     ${VEXO_PLUGIN_DEFINITIONS}
@@ -70,15 +74,31 @@ set(VEXO_FRAMEWORK_DEFINITIONS
     JUCE_PLUGINHOST_LADSPA=0
     JUCE_MODAL_LOOPS_PERMITTED=1)
 
-set(VEXO_FRAMEWORK_CORE_SOURCES)
-foreach(module juce_core juce_events juce_data_structures)
-    get_target_property(module_sources ${module} INTERFACE_SOURCES)
-    list(FILTER module_sources INCLUDE REGEX "\\.(cpp|c|mm)$")
-    list(APPEND VEXO_FRAMEWORK_CORE_SOURCES ${module_sources})
-    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "")
-endforeach()
+# Takes the compiled sources off these modules' targets and puts them in the variable.
+function(vexo_take_module_sources variable)
+    set(sources)
+    foreach(module IN LISTS ARGN)
+        get_target_property(module_sources ${module} INTERFACE_SOURCES)
+        if(module_sources)
+            list(FILTER module_sources INCLUDE REGEX "\\.(cpp|c|mm)$")
+            list(APPEND sources ${module_sources})
+        endif()
+        set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "")
+    endforeach()
+    set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+set(VEXO_FRAMEWORK_CORE_MODULES juce_core juce_events juce_data_structures)
+set(VEXO_FRAMEWORK_GUI_MODULES
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils
+    juce_dsp juce_graphics juce_gui_basics juce_gui_extra)
+vexo_take_module_sources(VEXO_FRAMEWORK_CORE_SOURCES ${VEXO_FRAMEWORK_CORE_MODULES})
+vexo_take_module_sources(VEXO_FRAMEWORK_GUI_SOURCES ${VEXO_FRAMEWORK_GUI_MODULES})
 
 add_library(vexo_framework_core STATIC ${VEXO_FRAMEWORK_CORE_SOURCES})
+# What differs between the two framework versions (framework/FrameworkVersion.h), for everything
+# that builds on the framework.
+vexo_layer_view(vexo_framework_core framework)
 target_compile_definitions(vexo_framework_core PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})
 target_link_libraries(vexo_framework_core
     PUBLIC
@@ -108,7 +128,7 @@ target_include_directories(vexo_juce_core_headers INTERFACE $<TARGET_PROPERTY:ve
 target_compile_definitions(vexo_juce_core_headers INTERFACE
     $<FILTER:$<TARGET_PROPERTY:vexo_framework_core,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_USE_CURL=>)
 
-add_library(vexo_framework STATIC)
+add_library(vexo_framework STATIC ${VEXO_FRAMEWORK_GUI_SOURCES})
 target_compile_definitions(vexo_framework PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})
 target_link_libraries(vexo_framework
     PUBLIC
@@ -124,6 +144,9 @@ target_link_libraries(vexo_framework
         juce::juce_recommended_config_flags)
 vexo_export_juce_usage(vexo_framework vexo_juce)
 
+# Under JUCE 8 nothing else is left for the shared code to compile, and a library needs a source.
+file(WRITE ${CMAKE_BINARY_DIR}/generated/Vexo1SharedCode.cpp "// The plug-in's shared code is the libraries it links.\n")
+target_sources(Vexo1 PRIVATE ${CMAKE_BINARY_DIR}/generated/Vexo1SharedCode.cpp)
 target_link_libraries(Vexo1
     PRIVATE
         vexo_juce

@@ -5,6 +5,9 @@ set(VEXO_PRODUCT_NAME      "Vexo1")
 set(VEXO_VERSION           "1.0.60")
 # What the product shows after the version number ("1.0.60 Beta"); empty for a release.
 set(VEXO_VERSION_SUFFIX    "Beta")
+# The Debian package's revision for its release: the package of 1.0.60 built on Debian 13 is
+# 1.0.60~deb13u1 (on Debian 12, ~deb12u1); a second package of the same version raises it.
+set(VEXO_PACKAGE_REVISION  1)
 set(VEXO_VENDOR_SITE       "https://kelmar.audio")
 # Published as the maintainer's mailto: in the LV2 bundle's data.
 set(VEXO_VENDOR_EMAIL      "support@kelmar.audio")

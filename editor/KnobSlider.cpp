@@ -1,5 +1,7 @@
 #include "KnobSlider.h"
 
+#include "framework/FrameworkVersion.h"
+
 namespace
 {
     // The framework's share of the travel for one unit of wheel movement.
@@ -85,7 +87,7 @@ void KnobSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     const auto amount = (std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY)
                         * (wheel.isReversed ? -1.0f : 1.0f);
-    if (amount == 0.0f)
+    if (FrameworkVersion::exactlyEqual (amount, 0.0f))
         return;
 
     const double scale = e.mods.isShiftDown() ? fineFactor : 1.0;

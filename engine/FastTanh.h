@@ -70,7 +70,9 @@ namespace FastTanh
         const Lanes ax = StereoLanes::abs (x);
         const LaneMask inRange = ax < detail::cap;
         const Lanes capped = (Lanes) (((LaneMask) ax & inRange) | ((LaneMask) StereoLanes::broadcast (detail::cap) & ~inRange));
+        // clang-format off: clang-format 14 and 19 disagree on the space after this builtin
         const DoubleLanes a = __builtin_convertvector(__builtin_shufflevector (capped, capped, 0, 1), DoubleLanes);
+        // clang-format on
 
         // e = e^(2|x|) = 2^(k/32) e^r with |r| <= ln 2 / 64, then tanh = (e - 1) / (e + 1).
         using namespace detail;
@@ -96,7 +98,9 @@ namespace FastTanh
 
         // Round once to single precision, give the result the sign of x, and let NaN through.
         using Pair = float __attribute__ ((vector_size (8)));
+        // clang-format off
         const Pair magnitude = __builtin_convertvector(t, Pair);
+        // clang-format on
         const LaneMask sign = (LaneMask) x & LaneMask { INT32_MIN, INT32_MIN, 0, 0 };
         const Lanes result = (Lanes) ((LaneMask) __builtin_shufflevector (magnitude, Pair {}, 0, 1, 2, 3) | sign);
         const LaneMask nan = x != x;

@@ -7,8 +7,12 @@
     look's pixel rows all round this way. */
 inline double roundHalfToEven (double value) noexcept
 {
-    const double rounded = std::round (value);
-    if (std::abs (value - std::trunc (value)) == 0.5)
-        return 2.0 * std::round (value * 0.5);
-    return rounded;
+    // The fraction above the floor is exact; only a fraction of exactly one half goes to even.
+    const double below = std::floor (value);
+    const double fraction = value - below;
+    if (fraction < 0.5)
+        return below;
+    if (fraction > 0.5)
+        return below + 1.0;
+    return 2.0 * std::round (value * 0.5);
 }

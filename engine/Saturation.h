@@ -2,6 +2,7 @@
 
 #include "FastTanh.h"
 #include "FastTanhSpan.h"
+#include "PortableMath.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ struct Saturation
     static Saturation forDrive (float newDrive) noexcept
     {
         const float d = 1.0f + 8.0f * newDrive;
-        return { newDrive, d, std::tanh (d) };
+        return { newDrive, d, PortableMath::tanh (d) };
     }
 
     /** At a drive of 0.001 or less the stage leaves samples untouched. */
@@ -29,7 +30,7 @@ struct Saturation
 #if VEXO_LIBRARY_MATH
         // The reference build for the golden renders.
         const Lanes d = scale * y;
-        return StereoLanes::make (std::tanh (d[0]), std::tanh (d[1])) / normaliser;
+        return StereoLanes::make (PortableMath::tanh (d[0]), PortableMath::tanh (d[1])) / normaliser;
 #else
         return FastTanh::tanh (scale * y) / normaliser;
 #endif
@@ -45,7 +46,7 @@ struct Saturation
     {
 #if VEXO_LIBRARY_MATH
         for (int i = 0; i < count; ++i)
-            samples[i] = std::tanh (scale * samples[i]) / normaliser;
+            samples[i] = PortableMath::tanh (scale * samples[i]) / normaliser;
 #else
         FastTanhSpan::saturate (samples, count, scale, normaliser, path);
 #endif

@@ -1,6 +1,7 @@
 #include "VexoEngine.h"
 
 #include "ParkMiller.h"
+#include "PortableMath.h"
 #include "StereoLanes.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ namespace
 
     SvfCoefficients makeFilter (float frequency, float k, float sampleRate) noexcept
     {
-        return SvfCoefficients::make (std::tan (pi * frequency / sampleRate), k);
+        return SvfCoefficients::make (PortableMath::tan (pi * frequency / sampleRate), k);
     }
 
     /** The highest frequency a filter is tuned to: 0.45 of the sample rate. */

@@ -92,7 +92,7 @@ bool ButtonStyle::getButtonBoolProperty (const juce::Button& button, const juce:
         return defaultValue;
 
     if (value->isBool() || value->isInt() || value->isInt64() || value->isDouble())
-        return (double) *value != 0.0;
+        return static_cast<bool> (*value);
 
     if (value->isString())
     {

@@ -1,5 +1,7 @@
 #include "FontOptions.h"
 
+#include "framework/FrameworkVersion.h"
+
 FontOptions::FontOptions (float h, int flags)
     : height (h), styleFlags (flags)
 {
@@ -31,17 +33,10 @@ FontOptions FontOptions::withHeight (float newHeight) const
 
 juce::Font FontOptions::makeFont() const
 {
+    // The font keeps this very typeface: its name and style come from the typeface, and
+    // changing the height does not send the font back to the system's font list.
     if (typeface != nullptr)
-    {
-        // The font keeps this very typeface: its name and style come from the typeface, and
-        // changing the height does not send the font back to the system's font list.
-        juce::Font font (typeface);
-        font.setHeight (height);
-        return font;
-    }
+        return FrameworkVersion::makeFont (typeface, height);
 
-    if (name.isEmpty())
-        return juce::Font (height, styleFlags);
-
-    return juce::Font (name, height, styleFlags);
+    return FrameworkVersion::makeFont (name, height, styleFlags);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "InputMutePolicy.h"
+#include "framework/FrameworkVersion.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
+#include VEXO_FRAMEWORK_CREATE_PLUGIN_FILTER_HEADER
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 /** The Standalone application: the framework's window around the plug-in, with JACK beside ALSA.

@@ -7,6 +7,7 @@
 // the test's own thread.
 
 #include "PollUntil.h"
+#include "framework/FrameworkVersion.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,7 +64,7 @@ namespace HeadlessTest
 
     /** A peer that keeps its bounds and whether it is minimised, and does nothing else. A
         minimised window hides what it holds without telling it, as the platform does. */
-    class HeadlessPeer : public juce::ComponentPeer
+    class HeadlessPeer : public FrameworkVersion::ComponentPeer
     {
     public:
         HeadlessPeer (juce::Component& windowComponent, int peerStyleFlags) : ComponentPeer (windowComponent, peerStyleFlags) {}
@@ -80,6 +81,7 @@ namespace HeadlessTest
         juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - peerBounds.getPosition().toFloat(); }
         void setMinimised (bool shouldBeMinimised) override { minimised = shouldBeMinimised; }
         bool isMinimised() const override { return minimised; }
+        bool isShowing() const override { return ! minimised; }
         void setFullScreen (bool) override {}
         bool isFullScreen() const override { return false; }
         void setIcon (const juce::Image&) override {}
@@ -88,7 +90,7 @@ namespace HeadlessTest
         juce::BorderSize<int> getFrameSize() const override { return {}; }
         bool setAlwaysOnTop (bool) override { return false; }
         void toFront (bool) override {}
-        void toBehind (ComponentPeer*) override {}
+        void toBehind (juce::ComponentPeer*) override {}
         bool isFocused() const override { return focused; }
         void grabFocus() override { focused = true; }
         void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}

@@ -1,12 +1,6 @@
 #include "HostDrivenMessageLoop.h"
 
-namespace juce
-{
-    // The platform layer's one-message step: dispatches one pending message or X event and
-    // tells whether there was one. The message loop of the framework's own plug-in clients on
-    // Linux is built on it too.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "framework/FrameworkVersion.h"
 
 HostDrivenMessageLoop& HostDrivenMessageLoop::get()
 {
@@ -28,6 +22,6 @@ void HostDrivenMessageLoop::dispatchPending()
     // Bounded, so that a flood of repaints or a message that posts itself again cannot keep the
     // host's UI thread from its own work; the rest waits for the next idle call.
     for (int i = 0; i < 1000; ++i)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (! FrameworkVersion::dispatchNextMessage())
             return;
 }

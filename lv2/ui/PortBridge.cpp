@@ -1,5 +1,7 @@
 #include "PortBridge.h"
 
+#include "framework/FrameworkVersion.h"
+
 #include "processor/ParameterLayout.h"
 
 PortBridge::PortBridge (juce::AudioProcessor& modelToUse, WritePort writeToUse, TouchPort touchToUse)
@@ -43,7 +45,7 @@ void PortBridge::portEvent (uint32_t port, float value)
         const float plain = VexoParameters::toLegalValue (parameter->getParameterID(), value);
         const float normalised = parameter->convertTo0to1 (plain);
 
-        if (parameter->getValue() != normalised)
+        if (! FrameworkVersion::exactlyEqual (parameter->getValue(), normalised))
         {
             const juce::ScopedValueSetter<bool> fromHost (applyingHostValue, true);
             parameter->setValueNotifyingHost (normalised);

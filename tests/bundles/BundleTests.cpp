@@ -79,16 +79,22 @@ TEST_P (BuiltBundle, ReportsNameAndParametersWithTheirTexts)
         // there the amount shows as a number and every parameter as automatable. The choices
         // name every index in both formats: the LV2 host reads the labels from the scale points.
         if (! isLv2 || row.texts.size() > 0)
+        {
             EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText);
+        }
         if (! isLv2)
+        {
             EXPECT_EQ (p->isAutomatable(), row.automatable);
+        }
 
         for (int i = 0; i < row.texts.size(); ++i)
             EXPECT_EQ (textAfterSetting (*plugin, row.name, (float) i), row.texts[i]);
     }
 
     if (! isLv2)
+    {
         EXPECT_EQ (textAfterSetting (*plugin, "Amount", 0.375f), "38%");
+    }
 }
 
 TEST_P (BuiltBundle, AcceptsAndRefusesLayouts)
@@ -195,7 +201,8 @@ TEST_P (BuiltBundle, HostReadsEveryRestoredValueEvenWhereTheRestoreChangedNothin
         { "Range", 0.55f, 2.0f / 3.0f, 0.7f }, // still index 2
     };
 
-    const auto write = [&] (float Row::*value) {
+    using Column = float Row::*;
+    const auto write = [&] (Column value) {
         for (const auto& row : rows)
         {
             auto* p = PluginHost::findParameter (*plugin, row.name);
@@ -382,4 +389,4 @@ TEST (BuiltBundles, TheHostsBypassFadesAlikeInTheVst3AndTheLv2)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltBundle, testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (nameOf (info.param)); });
+                          [] (const auto& testInfo) { return std::string (nameOf (testInfo.param)); });

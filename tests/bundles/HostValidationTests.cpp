@@ -199,8 +199,10 @@ TEST_P (HostValidation, ReportsNoLatencyAndItsTail)
 
     // LV2 has no way to report a tail; VST3 reports it in samples.
     if (GetParam() == Format::vst3)
+    {
         EXPECT_NEAR (plugin->getTailLengthSeconds(), 1.4, 1.0 / 48000.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostValidation, testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (nameOf (info.param)); });
+                          [] (const auto& testInfo) { return std::string (nameOf (testInfo.param)); });

@@ -441,16 +441,21 @@ TEST_F (KnobFixture, TextsDimWhenAParentIsDisabled)
     const juce::Rectangle<int> caption (0, 208, 200, 14), value (0, 222, 200, 14);
 
     const auto enabled = render (knob, juce::Colours::black, &lf);
-    // Glyph stems cover whole pixels, so the brightest pixel is the text colour itself.
-    EXPECT_NEAR (brightest (enabled, caption), 0xE6, 3);
-    EXPECT_NEAR (brightest (enabled, value), 0xE6, 3);
+    // The most covered pixel of each line shows the text colour (nearTextPeak: JUCE 8's softer
+    // glyph edges reach a little less of it).
+    const auto grey = [] (int level) { return juce::Colour ((juce::uint8) level, (juce::uint8) level, (juce::uint8) level); };
+    EXPECT_TRUE (nearTextPeak (grey (brightest (enabled, caption)), grey (0xE6)));
+    EXPECT_TRUE (nearTextPeak (grey (brightest (enabled, value)), grey (0xE6)));
 
     juce::Component editor;
     editor.setBounds (knob.getBounds());
     editor.addAndMakeVisible (knob);
     editor.setEnabled (false);
     const auto disabled = render (knob, juce::Colours::black, &lf);
-    EXPECT_NEAR (brightest (disabled, caption), 0x4C, 3);
-    EXPECT_NEAR (brightest (disabled, value), 0x4C, 3);
+    EXPECT_TRUE (nearTextPeak (grey (brightest (disabled, caption)), grey (0x4C)));
+    EXPECT_TRUE (nearTextPeak (grey (brightest (disabled, value)), grey (0x4C)));
+    // Dimmed to a third, pixel for pixel, with either renderer.
+    for (const auto& area : { caption, value })
+        EXPECT_NEAR ((float) brightest (disabled, area) / (float) brightest (enabled, area), 0x4C / 230.0f, 0.03f);
     editor.removeChildComponent (&knob);
 }

@@ -228,11 +228,12 @@ TEST (HoverHelpPanelPaint, BoxTitleAndBody)
         int n = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                if (LookTestImages::near (image.getPixelAt (x, y), colour, 30))
+                if (LookTestImages::isInk (image.getPixelAt (x, y), fill, colour))
                     ++n;
         return n;
     };
 
+    // Ink of each colour over the panel's fill.
     const auto title = fill.overlaidWith (palette.hoverPanelTitle);
     const auto body = fill.overlaidWith (palette.hoverPanelText);
     const int w = panel.getWidth();

@@ -314,14 +314,14 @@ TEST_F (SelectorFixture, NameInAccentDimmedWhenDisabled)
 
     selector.setEdited (true);
     const auto enabled = render (selector, juce::Colours::black, &lf);
-    EXPECT_TRUE (near (bluest (enabled, textArea), over (juce::Colours::black, accent.withAlpha ((juce::uint8) 0xCC)), 4));
+    EXPECT_TRUE (nearTextPeak (bluest (enabled, textArea), over (juce::Colours::black, accent.withAlpha ((juce::uint8) 0xCC)), 4));
 
     juce::Component editor;
     editor.setBounds (selector.getBounds());
     editor.addAndMakeVisible (selector);
     editor.setEnabled (false);
     const auto disabled = render (selector, juce::Colours::black, &lf);
-    EXPECT_TRUE (near (bluest (disabled, textArea), over (juce::Colours::black, accent.withAlpha ((juce::uint8) 0x47)), 4));
+    EXPECT_TRUE (nearTextPeak (bluest (disabled, textArea), over (juce::Colours::black, accent.withAlpha ((juce::uint8) 0x47)), 4));
     editor.removeChildComponent (&selector);
 }
 

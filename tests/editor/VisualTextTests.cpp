@@ -1,6 +1,7 @@
 // The ink of a text rather than its line box: what the header lays its title and link out by.
 
 #include "editor/VisualText.h"
+#include "framework/FrameworkVersion.h"
 #include "gui/CustomLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@ TEST (VisualText, MeasuresTheInkNotTheLineBox)
     const auto ink = measureVisualText (font, "Vexo1");
     EXPECT_GT (ink.getHeight(), 0.5f * titleHeight);
     EXPECT_LT (ink.getHeight(), font.getHeight());
-    EXPECT_GT (ink.getWidth(), 3.0f * font.getStringWidthFloat ("V"));
-    EXPECT_LT (ink.getWidth(), font.getStringWidthFloat ("Vexo1"));
+    EXPECT_GT (ink.getWidth(), 3.0f * FrameworkVersion::stringWidth (font, "V"));
+    EXPECT_LT (ink.getWidth(), FrameworkVersion::stringWidth (font, "Vexo1"));
 
     EXPECT_TRUE (measureVisualText (font, {}).isEmpty());
     EXPECT_TRUE (measureVisualText (font, "   ").isEmpty());

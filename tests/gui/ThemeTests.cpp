@@ -1,6 +1,7 @@
 // The palette, the opacity rule, the colour scheme and the embedded monospaced fonts.
 
 #include "tests/support/LookTestImages.h"
+#include "framework/FrameworkVersion.h"
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Theme.h"
 
@@ -115,7 +116,7 @@ TEST (MonoFont, EmbeddedGlyphsDrawWithoutSystemFonts)
 
         // Monospaced: a narrow and a wide letter advance equally.
         const auto font = LF::makeMonoFont (13.0f, bold);
-        EXPECT_FLOAT_EQ (font.getStringWidthFloat ("iiii"), font.getStringWidthFloat ("WWWW"));
-        EXPECT_GT (font.getStringWidthFloat ("WWWW"), 20.0f);
+        EXPECT_FLOAT_EQ (FrameworkVersion::stringWidth (font, "iiii"), FrameworkVersion::stringWidth (font, "WWWW"));
+        EXPECT_GT (FrameworkVersion::stringWidth (font, "WWWW"), 20.0f);
     }
 }

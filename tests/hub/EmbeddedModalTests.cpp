@@ -706,10 +706,11 @@ namespace
             const auto image = snapshot();
             const auto rects = debugRects();
             const auto area = rects.getLast();
+            const auto ground = LookTestImages::groundOf (image, area);
             int count = 0;
             for (int y = area.getY(); y < area.getBottom(); ++y)
                 for (int x = area.getX(); x < area.getRight(); ++x)
-                    if (near (image.getPixelAt (x, y), Theme::editorPalette().accentText, 12))
+                    if (LookTestImages::isInk (image.getPixelAt (x, y), ground, Theme::editorPalette().accentText))
                         ++count;
             return count;
         };
@@ -745,10 +746,11 @@ namespace
         EXPECT_EQ (area.getBottom(), 16 + 238 - 60);
 
         const auto image = snapshot();
+        const auto ground = LookTestImages::groundOf (image, area);
         int accentInFirstLine = 0;
         for (int y = area.getY(); y < area.getY() + 16; ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                if (near (image.getPixelAt (x, y), Theme::editorPalette().accentText, 12))
+                if (LookTestImages::isInk (image.getPixelAt (x, y), ground, Theme::editorPalette().accentText))
                     ++accentInFirstLine;
         EXPECT_GT (accentInFirstLine, 10);
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cpack -G DEB from the build tree into a scratch folder, then reads the package back: its name
-# and version, dependencies found from the binaries' own libraries, and the files at their
-# system places.
+# and version (the release's suffix on Debian, 1.0.60~deb13u1), dependencies found from the
+# binaries' own libraries under this release's names, and the files at their system places.
 #   check_package.sh BUILD_DIR VERSION
 set -uo pipefail
 build="$1"
@@ -17,12 +17,24 @@ deb="$(ls "$out"/vexo1_"$version"_*.deb 2>/dev/null | head -n 1)"
 
 [ "$(dpkg-deb -f "$deb" Package)" = vexo1 ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+# On Debian the version names the release the package was built on.
+release="$(. /etc/os-release 2>/dev/null && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}")"
+if [ -n "$release" ]; then
+    [[ "$version" =~ ~deb${release}u[0-9]+$ ]] || fail "version $version does not name Debian $release"
+fi
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 # From dpkg-shlibdeps (libraries the binaries link) and the ones the framework opens itself.
 names="$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')"
-for lib in libc6 libstdc++6 libasound2 libfreetype6 libx11-6 libxext6 libxrandr2; do
-    grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib"
+# ALSA's library is libasound2t64 from Debian 13 on (the 64-bit time transition), libasound2 before.
+for lib in libc6 'libstdc\+\+6' 'libasound2(t64)?' libfreetype6 libx11-6 libxext6 libxrandr2; do
+    grep -qxE "$lib" <<<"$names" || fail "Depends lacks $lib"
+done
+# Every dependency is a package of the release it was built on (which has them all installed):
+# a name from another release would leave the package uninstallable here.
+for name in $names; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" \
+        || fail "Depends names $name, which this system does not have"
 done
 # Versioned, as dpkg-shlibdeps writes them.
 grep -qE "libc6 \\(>= [0-9.]+\\)" <<<"$depends" || fail "libc6 has no version: not from dpkg-shlibdeps"

@@ -60,7 +60,11 @@ namespace
         return {};
     }
 
-    RenderOptionTable::Apply storeText (juce::String RenderOptions::*member)
+    // A field of the options (an alias: clang-format 14 and 19 space a bare member pointer apart).
+    template <typename Value>
+    using Field = Value RenderOptions::*;
+
+    RenderOptionTable::Apply storeText (Field<juce::String> member)
     {
         return [member] (RenderOptions& o, const juce::String&, const juce::String& value) {
             o.*member = value;
@@ -68,21 +72,21 @@ namespace
         };
     }
 
-    RenderOptionTable::Apply storeChoice (const char* what, juce::StringArray (*getNames)(), int RenderOptions::*member)
+    RenderOptionTable::Apply storeChoice (const char* what, juce::StringArray (*getNames)(), Field<int> member)
     {
         return [what, getNames, member] (RenderOptions& o, const juce::String&, const juce::String& value) {
             return readChoice (what, getNames(), value, o.*member);
         };
     }
 
-    RenderOptionTable::Apply storeWholeNumber (int maximum, int RenderOptions::*member)
+    RenderOptionTable::Apply storeWholeNumber (int maximum, Field<int> member)
     {
         return [maximum, member] (RenderOptions& o, const juce::String& option, const juce::String& value) {
             return readInteger (option, value, 1, maximum, o.*member);
         };
     }
 
-    RenderOptionTable::Apply setFlag (bool RenderOptions::*member)
+    RenderOptionTable::Apply setFlag (Field<bool> member)
     {
         return [member] (RenderOptions& o, const juce::String&, const juce::String&) {
             o.*member = true;

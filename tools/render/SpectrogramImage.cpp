@@ -1,5 +1,7 @@
 #include "SpectrogramImage.h"
 
+#include "framework/FrameworkVersion.h"
+
 namespace
 {
     const juce::Colour background { 0xff101418 };
@@ -9,7 +11,7 @@ namespace
 
     juce::Font labelFont (float height, bool bold = false)
     {
-        return juce::Font ("JetBrains Mono", height, bold ? juce::Font::bold : juce::Font::plain);
+        return FrameworkVersion::makeFont ("JetBrains Mono", height, bold ? juce::Font::bold : juce::Font::plain);
     }
 
     /** Dark violet through red and orange to pale yellow: quiet stays dark, loud stands out. */

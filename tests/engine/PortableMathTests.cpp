@@ -1,0 +1,53 @@
+// The engine's tangent and hyperbolic tangent give the correctly rounded result whatever the C
+// library: at these inputs glibc 2.36's tanf and tanhf were one step off it (glibc 2.41's are
+// correctly rounded), so a build on either would give other samples.
+
+#include "engine/PortableMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+    std::uint32_t bitsOf (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    }
+
+    struct Case
+    {
+        float x, correctlyRounded;
+    };
+}
+
+TEST (PortableMath, TanIsCorrectlyRoundedWhereTheOlderLibraryWasNot)
+{
+    const Case cases[] = {
+        { 0x1.5ad998p-5f, 0x1.5b0eb2p-5f }, // glibc 2.36: 0x1.5b0ebp-5
+        { 0x1.4969dap-2f, 0x1.554486p-2f }, // glibc 2.36: 0x1.554488p-2
+        { 0x1.d2df1cp-2f, 0x1.f62882p-2f }, // glibc 2.36: 0x1.f62884p-2
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (bitsOf (PortableMath::tan (c.x)), bitsOf (c.correctlyRounded)) << c.x;
+        EXPECT_EQ (bitsOf (PortableMath::tan (-c.x)), bitsOf (-c.correctlyRounded)) << -c.x;
+    }
+}
+
+TEST (PortableMath, TanhIsCorrectlyRoundedWhereTheOlderLibraryWasNot)
+{
+    const Case cases[] = {
+        { 0x1.672328p-10f, 0x1.67231ap-10f }, // glibc 2.36: 0x1.672318p-10
+        { 0x1.51085p-9f, 0x1.51082p-9f },     // glibc 2.36: 0x1.51081ep-9
+        { 0x1.3c49c6p-8f, 0x1.3c4926p-8f },   // glibc 2.36: 0x1.3c4924p-8
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (bitsOf (PortableMath::tanh (c.x)), bitsOf (c.correctlyRounded)) << c.x;
+        EXPECT_EQ (bitsOf (PortableMath::tanh (-c.x)), bitsOf (-c.correctlyRounded)) << -c.x;
+    }
+}
