@@ -1,4 +1,4 @@
-// vexo-lv2-turtle OUTDIR --uri U --binary F [--ui-binary F] --name N --vendor V [--email E] --site S --version X.Y.Z
+// vexo1-lv2-turtle OUTDIR --uri U --binary F [--ui-binary F] --name N --vendor V [--email E] --site S --version X.Y.Z
 // Writes the bundle's manifest.ttl, dsp.ttl and presets.ttl into OUTDIR (a build step).
 
 #include "Lv2Turtle.h"
@@ -9,7 +9,7 @@ int main (int argc, char* argv[])
 {
     if (argc < 2)
     {
-        std::cerr << "usage: vexo-lv2-turtle OUTDIR --uri U --binary F [--ui-binary F] --name N --vendor V [--email E] --site S --version X.Y.Z\n";
+        std::cerr << "usage: vexo1-lv2-turtle OUTDIR --uri U --binary F [--ui-binary F] --name N --vendor V [--email E] --site S --version X.Y.Z\n";
         return 1;
     }
 
@@ -37,7 +37,7 @@ int main (int argc, char* argv[])
             s.version = value;
         else
         {
-            std::cerr << "vexo-lv2-turtle: unknown option " << argv[i] << "\n";
+            std::cerr << "vexo1-lv2-turtle: unknown option " << argv[i] << "\n";
             return 1;
         }
     }

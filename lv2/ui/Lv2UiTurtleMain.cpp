@@ -1,4 +1,4 @@
-// vexo-lv2-ui-turtle OUTDIR URI
+// vexo1-lv2-ui-turtle OUTDIR URI
 // Writes the UI's ui.ttl into the bundle folder OUTDIR (a build step).
 
 #include "Lv2UiTurtle.h"
@@ -9,7 +9,7 @@ int main (int argc, char* argv[])
 {
     if (argc != 3)
     {
-        std::cerr << "usage: vexo-lv2-ui-turtle OUTDIR URI\n";
+        std::cerr << "usage: vexo1-lv2-ui-turtle OUTDIR URI\n";
         return 1;
     }
 
