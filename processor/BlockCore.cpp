@@ -23,17 +23,15 @@ namespace
     private:
         unsigned int saved;
 #elif defined(__aarch64__)
+        // The formatter's versions disagree on inline assembly: left as written.
+        // clang-format off
         DenormalGuard() noexcept
         {
-            asm volatile("mrs %0, fpcr"
-                         : "=r"(saved));
-            asm volatile("msr fpcr, %0"
-                         :
-                         : "r"(saved | (1ull << 24)));
+            asm volatile ("mrs %0, fpcr" : "=r"(saved));
+            asm volatile ("msr fpcr, %0" : : "r"(saved | (1ull << 24))); // FZ
         }
-        ~DenormalGuard() { asm volatile("msr fpcr, %0"
-                                        :
-                                        : "r"(saved)); }
+        ~DenormalGuard() { asm volatile ("msr fpcr, %0" : : "r"(saved)); }
+        // clang-format on
 
     private:
         unsigned long long saved = 0;
