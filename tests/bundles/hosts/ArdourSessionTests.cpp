@@ -27,10 +27,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -64,6 +68,43 @@ namespace
     double hostValue (Format format, const Choice& c)
     {
         return format == Format::lv2 ? (double) c.index : (double) c.index / (double) (c.count - 1);
+    }
+
+    /** A command run to its end in a folder, killed if it has not ended within timeoutMs (its
+        output then ends with a line saying so). */
+    ChildProcessRun::Result runBounded (const juce::File& folder, const juce::StringArray& command, int timeoutMs)
+    {
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        juce::ChildProcess process;
+        const bool started = process.start (command);
+        previous.setAsCurrentWorkingDirectory();
+        if (! started)
+            return { -1, command[0] + " did not start" };
+
+        // The output is read to its end, which comes when the program exits or is killed.
+        std::mutex lock;
+        std::condition_variable ended;
+        bool finished = false, killed = false;
+        std::thread watchdog ([&] {
+            std::unique_lock<std::mutex> held (lock);
+            if (! ended.wait_for (held, std::chrono::milliseconds (timeoutMs), [&] { return finished; }))
+            {
+                killed = true;
+                process.kill();
+            }
+        });
+        auto text = process.readAllProcessOutput();
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            finished = true;
+        }
+        ended.notify_all();
+        watchdog.join();
+        process.waitForProcessToFinish (timeoutMs);
+        if (killed)
+            return { -1, text + "\n(killed after " + juce::String (timeoutMs / 1000) + " s)" };
+        return { (int) process.getExitCode(), text };
     }
 
     /** Ardour's tools of one version: ardourN-lua, ardourN-export and its VST3 scanner. */
@@ -111,14 +152,14 @@ namespace
         juce::File file (const juce::String& name) const { return scratch.folder.getChildFile (name); }
 
         /** A command under this home, with the LV2 bundle's folder on the LV2 path. */
-        ChildProcessRun::Result run (juce::StringArray command, int timeoutMs = 120000) const
+        ChildProcessRun::Result run (juce::StringArray command, int timeoutMs = 90000) const
         {
             command.insert (0, "env");
             command.insert (1, "HOME=" + home().getFullPathName());
             command.insert (2, "LV2_PATH=" + juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName());
             command.insert (3, "LD_LIBRARY_PATH=" + tools.libraries.getFullPathName());
             command.insert (4, "VEXO1_UPDATE_CHECK=off");
-            return ChildProcessRun::run (scratch.folder, command, timeoutMs);
+            return runBounded (scratch.folder, command, timeoutMs);
         }
 
         ChildProcessRun::Result lua (const juce::StringArray& arguments) const
@@ -128,13 +169,22 @@ namespace
             return run (command);
         }
 
-        /** The session range of a snapshot through the master bus, as 32-bit float samples. */
+        /** The session range of a snapshot through the master bus, as 32-bit float samples. An
+            export takes a second or two; on a machine under load the export tool has been seen
+            to stop for good before it starts (its engine running, the export never starting),
+            so one that has not ended within a minute is killed and tried once more. */
         juce::AudioBuffer<float> exportSnapshot (const juce::String& snapshot, juce::String& output) const
         {
             const auto wav = file (snapshot + ".wav");
-            const auto result = run ({ tools.exporter.getFullPathName(), "-b", "float", "-o", wav.getFullPathName(),
-                                       sessionFolder().getFullPathName(), snapshot });
-            output = result.output;
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                const auto result = run ({ tools.exporter.getFullPathName(), "-b", "float", "-o", wav.getFullPathName(),
+                                           sessionFolder().getFullPathName(), snapshot },
+                                         60000);
+                output += result.output;
+                if (result.exitCode == 0)
+                    break;
+            }
             return WavFiles::readWav (wav);
         }
 
