@@ -27,14 +27,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <iostream>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace
@@ -68,43 +64,6 @@ namespace
     double hostValue (Format format, const Choice& c)
     {
         return format == Format::lv2 ? (double) c.index : (double) c.index / (double) (c.count - 1);
-    }
-
-    /** A command run to its end in a folder, killed if it has not ended within timeoutMs (its
-        output then ends with a line saying so). */
-    ChildProcessRun::Result runBounded (const juce::File& folder, const juce::StringArray& command, int timeoutMs)
-    {
-        const auto previous = juce::File::getCurrentWorkingDirectory();
-        folder.setAsCurrentWorkingDirectory();
-        juce::ChildProcess process;
-        const bool started = process.start (command);
-        previous.setAsCurrentWorkingDirectory();
-        if (! started)
-            return { -1, command[0] + " did not start" };
-
-        // The output is read to its end, which comes when the program exits or is killed.
-        std::mutex lock;
-        std::condition_variable ended;
-        bool finished = false, killed = false;
-        std::thread watchdog ([&] {
-            std::unique_lock<std::mutex> held (lock);
-            if (! ended.wait_for (held, std::chrono::milliseconds (timeoutMs), [&] { return finished; }))
-            {
-                killed = true;
-                process.kill();
-            }
-        });
-        auto text = process.readAllProcessOutput();
-        {
-            const std::lock_guard<std::mutex> held (lock);
-            finished = true;
-        }
-        ended.notify_all();
-        watchdog.join();
-        process.waitForProcessToFinish (timeoutMs);
-        if (killed)
-            return { -1, text + "\n(killed after " + juce::String (timeoutMs / 1000) + " s)" };
-        return { (int) process.getExitCode(), text };
     }
 
     /** Ardour's tools of one version: ardourN-lua, ardourN-export and its VST3 scanner. */
@@ -159,7 +118,7 @@ namespace
             command.insert (2, "LV2_PATH=" + juce::File (VEXO_LV2_BUNDLE).getParentDirectory().getFullPathName());
             command.insert (3, "LD_LIBRARY_PATH=" + tools.libraries.getFullPathName());
             command.insert (4, "VEXO1_UPDATE_CHECK=off");
-            return runBounded (scratch.folder, command, timeoutMs);
+            return ChildProcessRun::run (scratch.folder, command, timeoutMs);
         }
 
         ChildProcessRun::Result lua (const juce::StringArray& arguments) const
