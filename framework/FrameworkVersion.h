@@ -29,9 +29,6 @@ namespace juce
 
 struct FrameworkVersion
 {
-    /** 8 or 7. */
-    static constexpr int major = JUCE_MAJOR_VERSION;
-
     //==============================================================================
     /** A font of this typeface at this height. JUCE 8 builds fonts from FontOptions; the legacy
         metrics keep a height meaning what it meant under JUCE 7, so text keeps its size. */
@@ -69,11 +66,12 @@ struct FrameworkVersion
     }
 
     /** The least share of the text colour that the most covered pixel of a line of the editor's
-        text reaches on a plain ground. Both versions draw the same glyphs at the same places, but
-        JUCE 7's renderer covers the embedded typeface's stems with whole pixels, so that pixel
-        is the text colour itself, while JUCE 8's leaves every path's edges (glyphs and icons
-        alike) softer: the most covered pixel of a short line reaches 86 to 96 % of the colour,
-        and about 1 % of an editor's pixels, all on edges, differ from JUCE 7's. */
+        text reaches on a plain ground. Both versions lay the editor's text out at the same sizes
+        (within a pixel: JUCE 8 sets small text up to about a pixel higher), but JUCE 7's renderer
+        covers the embedded typeface's stems with whole pixels, so that pixel is the text colour
+        itself, while JUCE 8's leaves every path's edges (glyphs and icons alike) softer: the most
+        covered pixel of a short line reaches 86 to 96 % of the colour, and 1 to 2 % of an
+        editor's pixels, all on edges, differ from JUCE 7's. */
     static constexpr float textPeakCoverage = JUCE_MAJOR_VERSION >= 8 ? 0.85f : 1.0f;
 
     //==============================================================================

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# On a machine without Vexo1 (a fresh Debian 12, as root): installs the package with apt, checks
-# what a user meets (lv2ls lists the plug-in, the VST3 in /usr/lib/vst3, vexo1-render runs, its
-# manual page opens, the desktop entry validates), then removes the package and checks that
-# nothing of it is left.
+# On a machine without Vexo1 (a fresh system of the Debian release the package was built on, as
+# root): installs the package with apt, checks what a user meets (lv2ls lists the plug-in, the
+# VST3 in /usr/lib/vst3, vexo1-render runs, its manual page opens, the desktop entry validates),
+# then removes the package and checks that nothing of it is left.
 #   scripts/check-package.sh PATH/TO/vexo1_VERSION_ARCH.deb
 set -uo pipefail
 deb="$(realpath "$1")"

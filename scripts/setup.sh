@@ -47,6 +47,8 @@ PACKAGES=(
     # the Debian package (dpkg-shlibdeps, and file, which CPack needs for it) and the checks of
     # what it installs
     dpkg-dev file desktop-file-utils man-db
+    # the other Debian release's chroot for the test command (scripts/test-other-release.sh)
+    debootstrap
     # what only this release needs
     "${VEXO_RELEASE_PACKAGES[@]}"
 )

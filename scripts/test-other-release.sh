@@ -35,10 +35,7 @@ base="$cache/base-$suite"
 mkdir -p "$cache/apt-$suite" "$cache/ccache-$suite" "$root/build/releases"
 log() { echo "test-other-release: $*"; }
 
-if ! command -v debootstrap >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null \
-        || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null; }
-fi
+command -v debootstrap >/dev/null || { log "debootstrap is missing (scripts/setup.sh installs it)"; exit 2; }
 
 # The Debian archive this machine's apt uses.
 mirror="$(grep -hE '^\s*URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{ print $2 }' | grep -v security | head -n 1 || true)"

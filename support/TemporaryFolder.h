@@ -3,21 +3,30 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace TestSupport
 {
-    /** A fresh folder under the system's temporary folder, deleted with everything in it. */
+    /** A fresh folder under the system's temporary folder, deleted with everything in it. Made
+        by mkdtemp, which picks and creates the name in one step: tests running at the same time,
+        in this process or another (parallel ctest, another checkout's suite), never share one. */
     struct TemporaryFolder
     {
-        TemporaryFolder() { folder.createDirectory(); }
+        TemporaryFolder() : folder (makeFolder()) {}
         ~TemporaryFolder()
         {
             folder.setReadOnly (false, true);
             folder.deleteRecursively();
         }
 
-        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("vexo-test", "", false) };
+        juce::File folder;
+
+    private:
+        static juce::File makeFolder()
+        {
+            auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vexo-test-XXXXXX").getFullPathName().toStdString();
+            return juce::File (juce::String (::mkdtemp (pattern.data())));
+        }
     };
 
     /** The names of the files in a folder (and of its folders, if asked), sorted, hidden ones such
