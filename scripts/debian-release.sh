@@ -23,6 +23,6 @@ case "$(
     echo "${ID}:${VERSION_ID}"
 )" in
     debian:12) VEXO_DEBIAN=12 VEXO_DEBIAN_CODENAME=bookworm VEXO_CLANG=14 ;;
-    debian:13) VEXO_DEBIAN=13 VEXO_DEBIAN_CODENAME=trixie VEXO_CLANG=19 VEXO_RELEASE_PACKAGES=(jack-example-tools) ;;
+    debian:13) VEXO_DEBIAN=13 VEXO_DEBIAN_CODENAME=trixie VEXO_CLANG=19 VEXO_RELEASE_PACKAGES=(jack-example-tools ardour pipewire pipewire-jack) ;;
 esac
 unset vexo_os_release

@@ -3,6 +3,7 @@
 #include "support/PollUntil.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 
 namespace
@@ -113,7 +114,19 @@ bool JackProbe::feed (int channel, const std::string& destination)
 bool JackProbe::recordFrom (const std::string& source, int channel)
 {
     heardSomething.store (false);
-    const auto result = jack_connect (client, source.c_str(), jack_port_name (inputs[channel]));
+
+    // Only that source may reach our input: a client that connects its outputs to every input it
+    // finds (as the framework does where no system ports exist, under PipeWire) is undone first,
+    // and a connection it already made to this input is the one wanted.
+    const char* input = jack_port_name (inputs[channel]);
+    if (const char** others = jack_port_get_all_connections (client, inputs[channel]))
+    {
+        for (auto** other = others; *other != nullptr; ++other)
+            if (source != *other)
+                jack_disconnect (client, *other, input);
+        jack_free (others);
+    }
+    const int result = jack_connect (client, source.c_str(), input);
     return result == 0 || result == EEXIST;
 }
 

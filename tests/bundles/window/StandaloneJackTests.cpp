@@ -3,6 +3,9 @@
 // test's own client playing a known signal into "Vexo1:in_1" and "Vexo1:in_2" and recording
 // "Vexo1:out_1" and "Vexo1:out_2". At amount 0 every sample comes back bit for bit, a routing
 // delay later; at amount 1 nothing rises above the -0.3 dBFS ceiling.
+// With VEXO_JACK_SERVER=pipewire (and the process under pw-jack, so that every client takes
+// PipeWire's JACK library) the server is a PipeWire daemon of the test's own instead, on a private
+// runtime folder.
 
 #include "JackProbe.h"
 #include "LaunchedApp.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -31,31 +35,52 @@ namespace
 
     bool haveTool (const char* tool) { return XDesktop::run ({ "sh", "-c", juce::String ("command -v ") + tool }).getSize() > 0; }
 
+    bool underPipeWire() { return juce::SystemStats::getEnvironmentVariable ("VEXO_JACK_SERVER", {}) == "pipewire"; }
+
     /** A JACK server with the dummy driver, under a name of its own that the whole process uses.
         Synchronous (-S), with a long client time-out: each cycle waits for every client to
-        finish, so a client that a busy machine delays is read late rather than half-written. */
+        finish, so a client that a busy machine delays is read late rather than half-written.
+        Under PipeWire: its daemon on a runtime folder of the test's own (its JACK clients find
+        it there, not by a server name), driven by its own dummy driver with no device at all. */
     struct DummyJackServer
     {
         DummyJackServer()
             : name ("vexo-jack-" + juce::String ((int) getpid()))
         {
-            setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
             setenv ("JACK_NO_START_SERVER", "1", 1);
             setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            jackd = std::make_unique<LaunchedApp> (juce::StringArray { "jackd", "-n", name, "--no-realtime", "-S", "-t", "10000", "-d",
-                                                                       "dummy", "-r", juce::String (sampleRate), "-p", juce::String (period) });
+            if (underPipeWire())
+            {
+                runtime.getFile().createDirectory();
+                setenv ("XDG_RUNTIME_DIR", runtime.getFile().getFullPathName().toRawUTF8(), 1);
+                unsetenv ("JACK_DEFAULT_SERVER");
+                jackd = std::make_unique<LaunchedApp> (juce::StringArray { "pipewire" });
+                for (int waited = 0; waited < 10000 && ! runtime.getFile().getChildFile ("pipewire-0").exists(); waited += 50)
+                    juce::Thread::sleep (50);
+            }
+            else
+            {
+                setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+                jackd = std::make_unique<LaunchedApp> (juce::StringArray { "jackd", "-n", name, "--no-realtime", "-S", "-t", "10000", "-d",
+                                                                           "dummy", "-r", juce::String (sampleRate), "-p", juce::String (period) });
+            }
             XDesktop::run ({ "jack_wait", "-w", "-t", "10" }, 12000);
         }
 
         // A server that has to be killed leaves its name in JACK's registry of servers, which
         // holds only eight: it is stopped while its clients are still there, so that it tells
         // them and leaves cleanly (a client that vanishes mid-cycle holds up a synchronous server).
-        ~DummyJackServer() { stop(); }
+        ~DummyJackServer()
+        {
+            stop();
+            runtime.getFile().deleteRecursively();
+        }
         bool stop() { return jackd->stop (15000); }
 
         bool isRunning() const { return jackd->isRunning(); }
 
         juce::String name;
+        juce::TemporaryFile runtime;
         std::unique_ptr<LaunchedApp> jackd;
     };
 
@@ -178,7 +203,7 @@ namespace
     /** The JACK tool missing on this machine, if any. */
     juce::String missingJackTool()
     {
-        for (auto* tool : { "jackd", "jack_wait" })
+        for (auto* tool : { underPipeWire() ? "pipewire" : "jackd", "jack_wait" })
             if (! haveTool (tool))
                 return tool;
         return {};
@@ -192,6 +217,7 @@ TEST (StandaloneJack, onItsFirstStartItChoosesTheRunningServerAndPassesAmountZer
 
     // No settings at all: the first start finds the server and takes JACK, with the input open.
     Session session (0.5f);
+    std::cout << "JACK library " << jack_get_version_string() << "\n";
     ASSERT_TRUE (session.record());
     ASSERT_EQ (session.probe->getSampleRate(), (jack_nframes_t) sampleRate);
 
