@@ -228,9 +228,11 @@ TEST_P (ArdourHost, RestoresTheFiveValuesAndSoundsAsTheRenderer)
     ASSERT_EQ (reopened.exitCode, 0) << reopened.output;
     const auto values = valuesIn (reopened.output);
     ASSERT_EQ (values.size(), 5u) << reopened.output;
-    EXPECT_NEAR (values.at (0), amount, 1.0e-6) << "Amount\n" << reopened.output;
+    EXPECT_NEAR (values.at (0), amount, 1.0e-6) << "Amount\n"
+                                                << reopened.output;
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR (values.at (i + 1), hostValue (format, choices[i]), 1.0e-6) << choices[i].renderOption << "\n" << reopened.output;
+        EXPECT_NEAR (values.at (i + 1), hostValue (format, choices[i]), 1.0e-6) << choices[i].renderOption << "\n"
+                                                                                << reopened.output;
     std::cout << reopened.output.fromFirstOccurrenceOf ("active", true, false);
 
     juce::String wetLog, dryLog;
