@@ -133,6 +133,20 @@ void BlockCore::runFading (float* const* channels, int numChannels, int numSampl
 
     for (int first = 0; first < numSamples; first += fadeChunk)
     {
+        // Where the fade ends inside the block, the rest of it is what a block without a fade
+        // gives: the effect as one run, or the input as it came.
+        if (bypass.isFullyOn())
+        {
+            if (runEngine (channels, numChannels, first, numSamples - first, values))
+                engine.limitOutput (channels, numChannels, first, numSamples - first);
+            return;
+        }
+        if (bypass.isFullyOff())
+        {
+            engineIdle = true;
+            return;
+        }
+
         const int n = std::min (fadeChunk, numSamples - first);
 
         for (int ch = 0; ch < faded; ++ch)
