@@ -60,6 +60,10 @@ public:
     /** Opens the hub on a page (PluginHub::Page; -1 for the default one). */
     void showPluginHub (int page);
 
+    /** Whether the hover help waits for the pointer's rest to end: until it stops waiting, it
+        may still come up (for tests, which wait on this instead of a while). */
+    bool isHoverHelpPending() const { return hoverController.isTimerRunning(); }
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;

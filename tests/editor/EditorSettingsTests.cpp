@@ -9,15 +9,18 @@ using EditorTest::Harness;
 
 namespace
 {
-    /** Rests the pointer on the Init button: true when the hover panel comes up. */
-    bool hoverHelpShows (Harness& h, int waitMs = 450)
+    /** Rests the pointer on the Init button: true when the hover panel comes up. The help has
+        decided once it no longer waits for the rest to end; the time-out only turns a hang into
+        a failure. */
+    bool hoverHelpShows (Harness& h)
     {
         h.window->moveOutside();
         h.dispatchPending();
         const auto init = Harness::centreOf (h.initButton());
         h.window->move (init);
         h.window->move (init.translated (1.0f, 0.0f));
-        const auto shown = HeadlessTest::runMessageLoopUntil ([&h] { return h.hoverPanel().isVisible(); }, waitMs);
+        EXPECT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.editor->isHoverHelpPending(); }, 10000));
+        const auto shown = h.hoverPanel().isVisible();
         h.window->moveOutside();
         return shown;
     }
@@ -68,14 +71,14 @@ TEST (EditorSettings, TheSettingsFileDecidesWhetherHoverHelpStartsOn)
     {
         SCOPED_TRACE (c.name);
         auto h = withSettings (c.file, c.asFolder);
-        EXPECT_EQ (hoverHelpShows (h, c.on ? 10000 : 450), c.on);
+        EXPECT_EQ (hoverHelpShows (h), c.on);
     }
 }
 
 TEST (EditorSettings, TheSwitchOnTheSettingsPageActsAtOnceAndWritesTheFile)
 {
     Harness h;
-    ASSERT_TRUE (hoverHelpShows (h, 10000));
+    ASSERT_TRUE (hoverHelpShows (h));
     const auto file = h.home.settingsFile();
     EXPECT_FALSE (file.exists());
 
@@ -105,7 +108,7 @@ TEST (EditorSettings, TheSwitchOnTheSettingsPageActsAtOnceAndWritesTheFile)
     clickSegment (0);
     EXPECT_EQ (file.loadFileAsString(), R"({"tooltips": true})");
     EXPECT_TRUE (h.key (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (hoverHelpShows (h, 10000));
+    EXPECT_TRUE (hoverHelpShows (h));
 
     // A new editor reads what the switch wrote.
     h.editor->showPluginHub (PluginHub::settingsPage);

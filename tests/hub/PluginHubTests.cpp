@@ -273,10 +273,15 @@ TEST (PluginHub, OpeningTheHubHidesAndSuspendsHoverHelpUntilItCloses)
         h.window->move (at);
         h.window->move (at.translated (1.0f, 0.0f));
     };
-    auto panelShows = [&h] (int ms) { return HeadlessTest::runMessageLoopUntil ([&h] { return h.hoverPanel().isVisible(); }, ms); };
+    // The help has decided once it no longer waits for the rest to end; the time-out only turns
+    // a hang into a failure.
+    auto panelShows = [&h] {
+        EXPECT_TRUE (HeadlessTest::runMessageLoopUntil ([&h] { return ! h.editor->isHoverHelpPending(); }, 10000));
+        return h.hoverPanel().isVisible();
+    };
 
     restOn (h.initButton());
-    ASSERT_TRUE (panelShows (10000));
+    ASSERT_TRUE (panelShows());
 
     clickLogo (h);
     ASSERT_TRUE (h.hub().isVisible());
@@ -284,15 +289,15 @@ TEST (PluginHub, OpeningTheHubHidesAndSuspendsHoverHelpUntilItCloses)
 
     // Under the open hub the pointer may rest anywhere: no help comes up.
     restOn (h.initButton());
-    EXPECT_FALSE (panelShows (450));
+    EXPECT_FALSE (panelShows());
     restOn (EditorTest::buttonWithText (h.hub(), "Done"));
-    EXPECT_FALSE (panelShows (400));
+    EXPECT_FALSE (panelShows());
 
     h.clickOn (EditorTest::buttonWithText (h.hub(), "Done"));
     EXPECT_FALSE (h.hub().isVisible());
     h.window->moveOutside();
     restOn (h.undoButton());
-    EXPECT_TRUE (panelShows (10000));
+    EXPECT_TRUE (panelShows());
 }
 
 TEST (PluginHub, EveryPageIsTheSameCardWithItsButtonBottomRight)
