@@ -15,9 +15,9 @@
 //   the frame itself; the engine's first control interval at amount 0 passes its input, so the
 //   switch lies one interval before the first frame where the exports part (and it is searched
 //   near there);
-// - the LV2 fades between the input and the effect for VEXO_BYPASS_FADE_MS after the switch,
-//   and the host block in which the fade ends can differ in the last bit: from the next block on,
-//   every sample equals the renderer's.
+// - both formats fade between the input and the effect for VEXO_BYPASS_FADE_MS after the
+//   switch, and the host block in which the fade ends can differ in the last bit: from the next
+//   block on at the latest, every sample equals the renderer's.
 // Skipped where Ardour's Lua tool is not installed (Debian 12 has no Ardour 8).
 
 #include "support/TemporaryFolder.h"
@@ -283,10 +283,8 @@ TEST_P (ArdourHost, RestoresTheFiveValuesAndSoundsAsTheRenderer)
     std::cout << nameOf (format) << ": switched on at frame " << switchedAt << " (automated at " << switchFrame << "), equal to the renderer "
               << "in every sample from " << exactFrom << " frames after it to the end (" << sessionFrames - switchedAt - exactFrom
               << " frames)\n";
-    if (format == Format::vst3)
-    {
-        EXPECT_EQ (exactFrom, 0) << "the VST3 switches without a fade";
-    }
+    // Both formats fade in over the bypass fade, so the switch does not click.
+    EXPECT_GT (exactFrom, 0) << "the switch fades";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourHost, testing::Values (Format::lv2, Format::vst3),
