@@ -11,8 +11,21 @@
 -- Every failure prints a line starting "error:" and the tool exits with status 1.
 
 local function fail (message)
+	-- The tool's Lua has no os.exit: an error ends the script, and the tool with status 1.
 	print ("error: " .. message)
-	os.exit (1)
+	error (message, 0)
+end
+
+-- Waits until the condition holds, looking again every 10 ms for ten seconds at the most: the
+-- step between two looks decides nothing, and a condition that never holds is a failure.
+local function waitFor (what, condition)
+	for _ = 1, 1000 do
+		if condition () then
+			return
+		end
+		ARDOUR.LuaAPI.usleep (10000)
+	end
+	fail ("gave up waiting for " .. what)
 end
 
 local function findPlugin (route)
@@ -103,11 +116,13 @@ if command == "create" then
 		automate (proc, 0, { { 0, 0 }, { at, tonumber (arg[7]) } })
 	end
 
-	-- Let the plug-in run with its new values before saving, as a session in use does.
-	Session:request_transport_speed (1.0, ARDOUR.TransportRequestSource.TRS_UI)
-	ARDOUR.LuaAPI.usleep (300000)
+	-- Let the plug-in run with its new values before saving, as a session in use does: a tenth
+	-- of a second of the session played, then the transport stopped.
+	local from = Session:transport_sample ()
+	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+	waitFor ("the transport to play", function () return Session:transport_sample () >= from + 4800 end)
 	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-	ARDOUR.LuaAPI.usleep (100000)
+	waitFor ("the transport to stop", function () return not Session:transport_rolling () end)
 
 	printValues (proc)
 	if Session:save_state ("", false, false, false, false, false) ~= 0 then
@@ -133,13 +148,16 @@ elseif command == "inspect" then
 	local at = tonumber (arg[4])
 	if at then
 		Session:request_locate (at, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-		for _ = 1, 100 do
-			if Session:transport_sample () == at then
-				break
-			end
-			ARDOUR.LuaAPI.usleep (20000)
+		waitFor ("the playhead at " .. at, function () return Session:transport_sample () == at end)
+		-- The automated amount shows its value at the playhead once the host has played it there.
+		local _, amount, _ = ARDOUR.LuaAPI.plugin_automation (proc, 0)
+		if not amount:isnil () then
+			local expected = amount:eval (Temporal.timepos_t (at))
+			waitFor ("the amount's automated value at " .. at, function ()
+				local value, _ = ARDOUR.LuaAPI.get_processor_param (proc, 0, true)
+				return math.abs (value - expected) <= 1e-6
+			end)
 		end
-		ARDOUR.LuaAPI.usleep (200000)
 		print ("position " .. Session:transport_sample ())
 	end
 	printValues (proc)
