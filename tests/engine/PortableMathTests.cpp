@@ -3,20 +3,15 @@
 // correctly rounded), so a build on either would give other samples.
 
 #include "engine/PortableMath.h"
+#include "EngineTestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
-    std::uint32_t bitsOf (float x)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof (bits));
-        return bits;
-    }
+    using EngineTestSignals::bitsOf;
 
     struct Case
     {
