@@ -3,8 +3,8 @@
 --   create DIR NAME LV2|VST3 ID FRAMES V1 V2 V3 V4 V5 [SWITCH OFF ON AT]
 --     a new session at 48 kHz with one stereo track: "Vexo1 Test Signal" (tests/bundles/hosts),
 --     then the plug-in (an LV2 by URI, a VST3 by name), its first five parameters set to V1..V5 in
---     the host's own units; the session range 0..FRAMES; the transport rolled a moment so the
---     plug-in processes; saved as NAME, and as the snapshot "dry" with the plug-in deactivated.
+--     the host's own units; the session range 0..FRAMES; saved as NAME, and as the snapshot "dry"
+--     with the plug-in deactivated.
 --   inspect DIR NAME [AT]
 --     reopens the session, puts the playhead at the frame AT, and prints "value INDEX LABEL VALUE" for the plug-in's first five
 --     parameters, as the host holds them.
@@ -116,14 +116,8 @@ if command == "create" then
 		automate (proc, 0, { { 0, 0 }, { at, tonumber (arg[7]) } })
 	end
 
-	-- Let the plug-in run with its new values before saving, as a session in use does: a tenth
-	-- of a second of the session played, then the transport stopped.
-	local from = Session:transport_sample ()
-	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-	waitFor ("the transport to play", function () return Session:transport_sample () >= from + 4800 end)
-	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-	waitFor ("the transport to stop", function () return not Session:transport_rolling () end)
-
+	-- Saved with the transport at the start, where it stands: the session holds the values as
+	-- set, not what the automation gives wherever a roll would have stopped.
 	printValues (proc)
 	if Session:save_state ("", false, false, false, false, false) ~= 0 then
 		fail ("cannot save the session")
