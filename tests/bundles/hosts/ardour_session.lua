@@ -114,6 +114,11 @@ if command == "create" then
 	if switch then
 		automate (proc, switch, { { 0, off }, { at, on } })
 		automate (proc, 0, { { 0, 0 }, { at, tonumber (arg[7]) } })
+		-- The values the plug-in holds before the automation first plays: its own at frame 0, so
+		-- an export whose first cycle runs before the automation does still starts switched off.
+		if not ARDOUR.LuaAPI.set_processor_param (proc, switch, off) or not ARDOUR.LuaAPI.set_processor_param (proc, 0, 0) then
+			fail ("cannot set the automated parameters to their values at frame 0")
+		end
 	end
 
 	-- Saved with the transport at the start, where it stands: the session holds the values as
