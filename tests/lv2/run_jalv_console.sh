@@ -4,7 +4,8 @@
 # state.ttl, as hosts save it), sends it the commands given, one at each of its prompts, and
 # prints everything jalv printed: the control values it shows at start, after loading the state,
 # and its answers. After the last answer's prompt jalv's input ends and it exits. jalv gets a JACK
-# server of its own (dummy driver, not real-time, a name no one else uses). LV2_PATH must name the
+# server of its own (dummy driver, not real-time, a name no one else uses) and a client name of its
+# own (JACK names a client's socket by its name alone, whatever the server). LV2_PATH must name the
 # bundle's folder. Exit status 2 when a tool is missing, 1 when jalv ended before a prompt.
 set -uo pipefail
 state="$1"
@@ -53,7 +54,7 @@ copy_to_prompt() {
 session() {
     rm -f "$work/in" "$work/out"
     mkfifo "$work/in" "$work/out"
-    env -u DISPLAY timeout -s INT 60 stdbuf -o0 jalv -l "$state" "$uri" <"$work/in" >"$work/out" 2>&1 &
+    env -u DISPLAY timeout -s INT 60 stdbuf -o0 jalv -n "vexo1-console-$$" -l "$state" "$uri" <"$work/in" >"$work/out" 2>&1 &
     local jalv=$! status=0
     exec {to_jalv}>"$work/in" {from_jalv}<"$work/out"
 

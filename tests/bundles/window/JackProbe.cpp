@@ -93,6 +93,18 @@ bool JackProbe::waitForPort (const std::string& name, int timeoutMs) const
     return client != nullptr && TestSupport::pollUntil ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeoutMs);
 }
 
+std::string JackProbe::portNames() const
+{
+    std::string names;
+    if (const char** ports = client != nullptr ? jack_get_ports (client, nullptr, nullptr, 0) : nullptr)
+    {
+        for (auto** port = ports; *port != nullptr; ++port)
+            names += std::string (*port) + "\n";
+        jack_free (ports);
+    }
+    return names;
+}
+
 bool JackProbe::feed (int channel, const std::string& destination)
 {
     auto* port = jack_port_by_name (client, destination.c_str());

@@ -28,6 +28,9 @@ public:
     /** Waits (at most timeoutMs) until a port of this name exists. */
     bool waitForPort (const std::string& name, int timeoutMs) const;
 
+    /** Every port on the server, one name a line (for a failing test's message). */
+    std::string portNames() const;
+
     /** Our output channel into another client's input, and its output into our input channel;
         connections other clients made to its inputs are taken away first. */
     bool feed (int channel, const std::string& destination);

@@ -11,9 +11,9 @@ LaunchedApp::LaunchedApp (const juce::StringArray& command)
 {
     home.getFile().createDirectory();
 
-    // The shell notes its process id and becomes the program; its output goes nowhere, so no
-    // pipe fills up and stalls it.
-    juce::StringArray line { "sh", "-c", "echo $$ > \"$0\" && exec \"$@\"", home.getFile().getChildFile (pidFileName).getFullPathName(),
+    // The shell notes its process id and becomes the program; its output goes to a file, so no
+    // pipe fills up and stalls it, and a failing test can show it.
+    juce::StringArray line { "sh", "-c", "echo $$ > \"$0\" && exec \"$@\" > \"$0.out\" 2>&1", home.getFile().getChildFile (pidFileName).getFullPathName(),
                              "env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME",
                              "HOME=" + home.getFile().getFullPathName(), "VEXO_UPDATE_CHECK=off" };
     line.addArray (command);
@@ -40,6 +40,12 @@ bool LaunchedApp::stop (int graceMs)
 
     process.kill();
     return false;
+}
+
+juce::String LaunchedApp::output (int maxChars) const
+{
+    const auto all = home.getFile().getChildFile (juce::String (pidFileName) + ".out").loadFileAsString();
+    return all.length() > maxChars ? all.substring (all.length() - maxChars) : all;
 }
 
 bool LaunchedApp::waitForExit (int timeoutMs)

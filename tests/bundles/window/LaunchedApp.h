@@ -2,7 +2,8 @@
 
 // A program a window test starts, with a private home folder and the update check off. When the
 // test lets go of it and it is still running, it is asked to stop (SIGTERM, so a JACK server or
-// client cleans up after itself) and killed if it has not stopped within two seconds.
+// client cleans up after itself) and killed if it has not stopped within two seconds. What it
+// prints is kept in a file of its home folder.
 
 #include <juce_core/juce_core.h>
 
@@ -23,6 +24,9 @@ public:
     bool stop (int graceMs);
 
     const juce::File& getHome() const { return home.getFile(); }
+
+    /** The last maxChars of what the program printed (standard output and error). */
+    juce::String output (int maxChars = 4000) const;
 
 private:
     juce::TemporaryFile home;

@@ -23,6 +23,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -34,6 +35,11 @@ namespace
     constexpr size_t maxDelay = 8 * period;
 
     bool haveTool (const char* tool) { return XDesktop::run ({ "sh", "-c", juce::String ("command -v ") + tool }).getSize() > 0; }
+
+    /** The test's client, under a name of this process alone: JACK names a client's socket by its
+        name and user, whatever its server, so another test's client of the same name at the
+        same moment would take it. */
+    std::string probeName() { return "vexo-test-probe-" + std::to_string (getpid()); }
 
     bool underPipeWire() { return juce::SystemStats::getEnvironmentVariable ("VEXO_JACK_SERVER", {}) == "pipewire"; }
 
@@ -124,7 +130,7 @@ namespace
 
             // HOME given again after the launcher's own: the prepared one wins.
             app = std::make_unique<LaunchedApp> (juce::StringArray { "env", "HOME=" + home.getFullPathName(), VEXO_STANDALONE_APP });
-            probe = std::make_unique<JackProbe> ("vexo-test-probe", amplitude, recordFrames);
+            probe = std::make_unique<JackProbe> (probeName(), amplitude, recordFrames);
         }
 
         ~Session()
@@ -146,14 +152,18 @@ namespace
             // Our client on the server, opened again if the server did not take it at first.
             if (! TestSupport::pollUntil ([this] {
                     if (probe == nullptr || ! probe->isOpen())
-                        probe = std::make_unique<JackProbe> ("vexo-test-probe", amplitude, recordFrames);
+                        probe = std::make_unique<JackProbe> (probeName(), amplitude, recordFrames);
                     return probe->isOpen(); },
                                           20000, [] { juce::Thread::sleep (50); }))
                 return ::testing::AssertionFailure() << "the test's client cannot reach the server";
 
             for (auto* port : { "Vexo1:in_1", "Vexo1:in_2", "Vexo1:out_1", "Vexo1:out_2" })
                 if (! probe->waitForPort (port, 20000))
-                    return ::testing::AssertionFailure() << "no port " << port << (app->isRunning() ? "" : " (the Standalone has exited)");
+                    return ::testing::AssertionFailure() << "no port " << port << (app->isRunning() ? "" : " (the Standalone has exited)")
+                                                         << "\nthe server's ports:\n"
+                                                         << probe->portNames() << "the Standalone printed:\n"
+                                                         << app->output() << "\nthe server printed:\n"
+                                                         << server.jackd->output();
 
             // Wired, and wired again whenever a connection is gone (the Standalone may register
             // its ports anew while its device starts), until the signal comes back through it.
