@@ -29,10 +29,19 @@ namespace
     /** A processor and its editor in a top-level window at (100, 100), as a host shows it. */
     struct EditorWindow
     {
-        explicit EditorWindow (UpdateChecker::Config config = UpdateChecker::Config::fromBuildSettings())
+        EditorWindow() { show (std::make_unique<EditorComponent> (processor)); }
+
+#if VEXO_UPDATE_CHECK
+        explicit EditorWindow (UpdateChecker::Config config)
+        {
+            show (std::make_unique<EditorComponent> (processor, std::move (config)));
+        }
+#endif
+
+        void show (std::unique_ptr<EditorComponent> shown)
         {
             HostXErrors::tolerate();
-            editor = std::make_unique<EditorComponent> (processor, std::move (config));
+            editor = std::move (shown);
             editor->setName (windowTitle);
             editor->setTopLeftPosition (100, 100);
             editor->addToDesktop (0);
@@ -148,6 +157,7 @@ namespace
 }
 
 //==============================================================================
+#if VEXO_UPDATE_CHECK
 TEST (EditorWindow, EscapeDismissesTheUpdatePageAndOnlyDownloadOpensTheAddress)
 {
     RecordingBrowser browser;
@@ -199,6 +209,7 @@ TEST (EditorWindow, EscapeDismissesTheUpdatePageAndOnlyDownloadOpensTheAddress)
     EXPECT_TRUE (w.pumpUntil ([&] { return ! w.hub().isVisible(); }, 2000));
     EXPECT_EQ (browser.opened(), juce::StringArray ({ "https://kelmar.audio/downloads/vexo1.zip" }));
 }
+#endif
 
 TEST (EditorWindow, KeysBehindTheOpenHubChangeNoParameter)
 {
