@@ -2,6 +2,7 @@
 
 #include "ParkMiller.h"
 #include "PortableMath.h"
+#include "SineSpan.h"
 #include "StereoLanes.h"
 
 #include <algorithm>
@@ -435,10 +436,9 @@ VEXO_STAGE float VexoEngine::advanceTonePhase (float& phase) const noexcept
     return phase;
 }
 
-VEXO_STAGE void VexoEngine::sineOfPhases (float* phases, int count) const noexcept
+VEXO_STAGE void VexoEngine::sineOfPhases (float* phases, int count, SimdPath path) const noexcept
 {
-    for (int i = 0; i < count; ++i)
-        phases[i] = std::sin (phases[i]);
+    SineSpan::sine (phases, count, path);
 }
 
 VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float sine, float gate, float duck) const noexcept
@@ -708,7 +708,7 @@ VEXO_PASS void VexoEngine::runSubBlock (float* left, float* right, int start, in
     saturate (sub.y, 2 * length, path);
 
     if (toneOn)
-        sineOfPhases (sub.tone, length);
+        sineOfPhases (sub.tone, length, path);
 
     Echoed echoed;
     if (echo.canRun (length))

@@ -275,7 +275,7 @@ private:
     Lanes addNoise (const SvfOutput& sweepAndNoise, float gate, float duck) const noexcept;
     void saturate (float* samples, int count, SimdPath path) const noexcept;
     float advanceTonePhase (float& phase) const noexcept;
-    void sineOfPhases (float* phases, int count) const noexcept;
+    void sineOfPhases (float* phases, int count, SimdPath path) const noexcept;
     Lanes addTone (Lanes in, float sine, float gate, float duck) const noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
     Lanes widen (Lanes in) const noexcept;
