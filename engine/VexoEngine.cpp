@@ -651,7 +651,11 @@ void VexoEngine::restoreBeginState (const BeginState& saved) noexcept
 
 bool VexoEngine::checkedStateIsFinite (const BeginState& s) noexcept
 {
-    return isFinite (s.splitState) && isFinite (s.sweepAndNoiseState) && StereoLanes::allFinite (s.envelopes);
+    // The five states' lane masks joined first, so the answer takes one test instead of five.
+    using StereoLanes::finite;
+    const LaneMask ok = finite (s.splitState.s1) & finite (s.splitState.s2) & finite (s.sweepAndNoiseState.s1)
+                        & finite (s.sweepAndNoiseState.s2) & finite (s.envelopes);
+    return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
 }
 
 template <SimdPath path>
