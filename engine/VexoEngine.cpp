@@ -436,14 +436,19 @@ VEXO_STAGE float VexoEngine::advanceTonePhase (float& phase) const noexcept
     return phase;
 }
 
-VEXO_STAGE void VexoEngine::sineOfPhases (float* phases, int count, SimdPath path) const noexcept
+VEXO_STAGE void VexoEngine::toneLayer (SubBlock& sub, int count, SimdPath path) const noexcept
 {
-    SineSpan::sine (phases, count, path);
+    // The sine of every phase at the tone depth, gated and ducked, along the whole sub-block
+    // (eight at a time on the AVX2 path), so the last pass only adds it.
+    SineSpan::sine (sub.tone, count, path);
+    const float depth = controls.toneDepth;
+    for (int i = 0; i < count; ++i)
+        sub.tone[i] = sub.tone[i] * depth * sub.gate[i] * sub.duck[i];
 }
 
-VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float sine, float gate, float duck) const noexcept
+VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float layer) const noexcept
 {
-    return in + sine * controls.toneDepth * gate * duck;
+    return in + layer;
 }
 
 VEXO_STAGE Lanes VexoEngine::addEchoes (Lanes in, float duck) noexcept
@@ -552,7 +557,7 @@ VEXO_PASS void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length
     {
         Lanes y = StereoLanes::loadPair (sub.y + 2 * i);
         if (toneOn)
-            y = addTone (y, sub.tone[i], sub.gate[i], sub.duck[i]);
+            y = addTone (y, sub.tone[i]);
 
         if constexpr (echoRun)
         {
@@ -712,7 +717,7 @@ VEXO_PASS void VexoEngine::runSubBlock (float* left, float* right, int start, in
     saturate (sub.y, 2 * length, path);
 
     if (toneOn)
-        sineOfPhases (sub.tone, length, path);
+        toneLayer (sub, length, path);
 
     Echoed echoed;
     if (echo.canRun (length))
