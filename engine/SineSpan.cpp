@@ -1,6 +1,7 @@
 #include "SineSpan.h"
 
 #include <cmath>
+#include <math.h>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -95,11 +96,13 @@ namespace
     }
 
     /** Values across every branch of the library's sine up to 2 pi, where the tone's phase
-        lies: each side of the tiny limit, of 0.75 and of every quarter turn, and a spread between. */
+        lies: each side of the tiny limit, of 0.75 and of every quarter turn, a spread between,
+        and five where this sine rounds otherwise than the correctly rounded one does (as it
+        does for about 1 value in 120), so a library with another sine is caught. */
     bool fastCopyMatchesLibrary() noexcept
     {
-        constexpr int spread = 2048;
-        float values[spread + 24];
+        constexpr int spread = 2048, others = 6 * 4 + 5;
+        float values[spread + others];
         int count = 0;
         for (int i = 0; i < spread; ++i)
             values[count++] = 6.2831855f * (float) i / (float) spread + 1.0e-4f * (float) (i % 7);
@@ -110,13 +113,18 @@ namespace
             values[count++] = std::nextafter (edge, 10.0f);
             values[count++] = -edge;
         }
+        for (float misrounded : { 0.50000149f, 1.00000596f, 2.50013733f, 4.00288057f, 5.80000877f })
+            values[count++] = misrounded;
 
-        float fast[spread + 24];
+        float fast[spread + others];
         std::memcpy (fast, values, sizeof (values));
         sineFast (fast, count);
+        // Through a pointer the compiler cannot see through, so the reference is the library's
+        // sine at run time and never one folded while compiling.
+        float (*volatile librarySine) (float) = ::sinf;
         for (int i = 0; i < count; ++i)
         {
-            const float expected = std::sin (values[i]);
+            const float expected = librarySine (values[i]);
             if (std::memcmp (&expected, &fast[i], sizeof (float)) != 0)
                 return false;
         }
