@@ -33,7 +33,14 @@ namespace
     // leaves to the library.
     constexpr uint32_t tinyBits = 0x39800000u, largeBits = 0x42f00000u;
 
-    __attribute__ ((target ("avx2,fma"))) inline __m128 sineOfFour (__m128 y) noexcept
+    /** Both polynomials of four values, rounded to float, and each one's quarter turn n. */
+    struct FourPolynomials
+    {
+        __m128 sine, cosine;
+        __m128i n;
+    };
+
+    __attribute__ ((target ("avx2,fma"))) inline FourPolynomials polynomialsOfFour (__m128 y) noexcept
     {
         const __m256d x = _mm256_cvtps_pd (y);
         const __m128i t = _mm256_cvttpd_epi32 (_mm256_mul_pd (x, _mm256_set1_pd (quarterTurnsScaled)));
@@ -53,45 +60,59 @@ namespace
         const __m256d cosineTail = _mm256_fmadd_pd (r2, _mm256_set1_pd (c4), _mm256_set1_pd (c3));
         const __m256d cosine = _mm256_fmadd_pd (cosineTail, r6, _mm256_fmadd_pd (r4, _mm256_set1_pd (c2), cosineHead));
 
-        const __m128i odd = _mm_slli_epi32 (n, 31);
-        const __m128i negate = _mm_slli_epi32 (_mm_srli_epi32 (n, 1), 31);
-        const __m128 sineF = _mm256_cvtpd_ps (sine), cosineF = _mm256_cvtpd_ps (cosine);
-        const __m128 chosen = _mm_blendv_ps (sineF, cosineF, _mm_castsi128_ps (odd));
-        const __m128 result = _mm_xor_ps (chosen, _mm_castsi128_ps (negate));
-
-        const __m128i magnitude = _mm_and_si128 (_mm_castps_si128 (y), _mm_set1_epi32 (INT32_MAX));
-        const __m128i tiny = _mm_cmplt_epi32 (magnitude, _mm_set1_epi32 ((int32_t) tinyBits));
-        return _mm_blendv_ps (result, y, _mm_castsi128_ps (tiny));
+        return { _mm256_cvtpd_ps (sine), _mm256_cvtpd_ps (cosine), n };
     }
 
-    /** Whether any of the four is 120 or more in magnitude, or not finite. */
-    __attribute__ ((target ("avx2,fma"))) inline bool anyLarge (__m128 y) noexcept
+    /** Eight values: the double-precision work four at a time, the choice of polynomial, the
+        sign and the tiny values on all eight at once. */
+    __attribute__ ((target ("avx2,fma"))) inline __m256 sineOfEight (__m256 y) noexcept
     {
-        const __m128i magnitude = _mm_and_si128 (_mm_castps_si128 (y), _mm_set1_epi32 (INT32_MAX));
-        return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (magnitude, _mm_set1_epi32 ((int32_t) largeBits - 1)))) != 0;
+        const FourPolynomials low = polynomialsOfFour (_mm256_castps256_ps128 (y));
+        const FourPolynomials high = polynomialsOfFour (_mm256_extractf128_ps (y, 1));
+        const __m256 sine = _mm256_insertf128_ps (_mm256_castps128_ps256 (low.sine), high.sine, 1);
+        const __m256 cosine = _mm256_insertf128_ps (_mm256_castps128_ps256 (low.cosine), high.cosine, 1);
+        const __m256i n = _mm256_inserti128_si256 (_mm256_castsi128_si256 (low.n), high.n, 1);
+
+        const __m256i odd = _mm256_slli_epi32 (n, 31);
+        const __m256i negate = _mm256_slli_epi32 (_mm256_srli_epi32 (n, 1), 31);
+        const __m256 chosen = _mm256_blendv_ps (sine, cosine, _mm256_castsi256_ps (odd));
+        const __m256 result = _mm256_xor_ps (chosen, _mm256_castsi256_ps (negate));
+
+        const __m256i magnitude = _mm256_and_si256 (_mm256_castps_si256 (y), _mm256_set1_epi32 (INT32_MAX));
+        const __m256i tiny = _mm256_cmpgt_epi32 (_mm256_set1_epi32 ((int32_t) tinyBits), magnitude);
+        return _mm256_blendv_ps (result, y, _mm256_castsi256_ps (tiny));
+    }
+
+    /** Whether any of the eight is 120 or more in magnitude, or not finite. */
+    __attribute__ ((target ("avx2,fma"))) inline bool anyLarge (__m256 y) noexcept
+    {
+        const __m256i magnitude = _mm256_and_si256 (_mm256_castps_si256 (y), _mm256_set1_epi32 (INT32_MAX));
+        const __m256i large = _mm256_cmpgt_epi32 (magnitude, _mm256_set1_epi32 ((int32_t) largeBits - 1));
+        return _mm256_movemask_ps (_mm256_castsi256_ps (large)) != 0;
+    }
+
+    __attribute__ ((target ("avx2,fma"))) inline void sineOfEightInPlace (float* eight) noexcept
+    {
+        const __m256 y = _mm256_loadu_ps (eight);
+        if (anyLarge (y))
+            sinePortable (eight, 8);
+        else
+            _mm256_storeu_ps (eight, sineOfEight (y));
     }
 
     __attribute__ ((target ("avx2,fma"))) void sineFast (float* values, int count) noexcept
     {
+        constexpr int width = 8;
         int i = 0;
-        for (; i + 4 <= count; i += 4)
+        for (; i + width <= count; i += width)
+            sineOfEightInPlace (values + i);
+
+        if (const int rest = count - i; rest > 0)
         {
-            const __m128 y = _mm_loadu_ps (values + i);
-            if (anyLarge (y))
-                sinePortable (values + i, 4);
-            else
-                _mm_storeu_ps (values + i, sineOfFour (y));
-        }
-        if (i < count)
-        {
-            float tail[4] = {};
-            std::memcpy (tail, values + i, sizeof (float) * (size_t) (count - i));
-            const __m128 y = _mm_loadu_ps (tail);
-            if (anyLarge (y))
-                sinePortable (tail, 4);
-            else
-                _mm_storeu_ps (tail, sineOfFour (y));
-            std::memcpy (values + i, tail, sizeof (float) * (size_t) (count - i));
+            float tail[width] = {};
+            std::memcpy (tail, values + i, sizeof (float) * (size_t) rest);
+            sineOfEightInPlace (tail);
+            std::memcpy (values + i, tail, sizeof (float) * (size_t) rest);
         }
     }
 

@@ -86,7 +86,7 @@ TEST_P (SineSpanPaths, MatchesTheLibraryElsewhereAndOnSpecialValues)
                      4.71238899f, 6.28318548f, 1.0e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN() })
         input.push_back (v);
 
-    for (int span : { 1, 3, 4, 5, 7, 32 })
+    for (int span : { 1, 3, 7, 8, 9, 15, 32 })
     {
         SCOPED_TRACE (testing::Message() << "runs of " << span);
         expectLibrarySine (input, path, span);
