@@ -44,8 +44,8 @@ TEST (SineSpan, Avx2PathMatchesTheLibraryOnEveryPhaseOfTheTone)
     // The tone's phase lies between 0 and 2 pi: every float there, in runs of a sub-block. (The
     // portable path is the library's sine itself.)
     const SimdPath path = SimdPath::avx2;
-    if (! SimdDispatch::isAvailable (path))
-        GTEST_SKIP() << "this machine has no AVX2";
+    if (! SineSpan::hasFastCopy())
+        GTEST_SKIP() << "this machine takes the library's sine on every path";
 
     constexpr uint32_t chunk = 1u << 22;
     const uint32_t last = bitsOf (6.2831855f);
