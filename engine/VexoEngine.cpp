@@ -2,6 +2,7 @@
 
 #include "ParkMiller.h"
 #include "PortableMath.h"
+#include "SineSpan.h"
 #include "StereoLanes.h"
 
 #include <algorithm>
@@ -435,15 +436,19 @@ VEXO_STAGE float VexoEngine::advanceTonePhase (float& phase) const noexcept
     return phase;
 }
 
-VEXO_STAGE void VexoEngine::sineOfPhases (float* phases, int count) const noexcept
+VEXO_STAGE void VexoEngine::toneLayer (SubBlock& sub, int count, SimdPath path) const noexcept
 {
+    // The sine of every phase at the tone depth, gated and ducked, along the whole sub-block
+    // (eight at a time on the AVX2 path), so the last pass only adds it.
+    SineSpan::sine (sub.tone, count, path);
+    const float depth = controls.toneDepth;
     for (int i = 0; i < count; ++i)
-        phases[i] = std::sin (phases[i]);
+        sub.tone[i] = sub.tone[i] * depth * sub.gate[i] * sub.duck[i];
 }
 
-VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float sine, float gate, float duck) const noexcept
+VEXO_STAGE Lanes VexoEngine::addTone (Lanes in, float layer) const noexcept
 {
-    return in + sine * controls.toneDepth * gate * duck;
+    return in + layer;
 }
 
 VEXO_STAGE Lanes VexoEngine::addEchoes (Lanes in, float duck) noexcept
@@ -552,7 +557,7 @@ VEXO_PASS void VexoEngine::endLoop (const SubBlock& sub, Echoed& out, int length
     {
         Lanes y = StereoLanes::loadPair (sub.y + 2 * i);
         if (toneOn)
-            y = addTone (y, sub.tone[i], sub.gate[i], sub.duck[i]);
+            y = addTone (y, sub.tone[i]);
 
         if constexpr (echoRun)
         {
@@ -651,7 +656,11 @@ void VexoEngine::restoreBeginState (const BeginState& saved) noexcept
 
 bool VexoEngine::checkedStateIsFinite (const BeginState& s) noexcept
 {
-    return isFinite (s.splitState) && isFinite (s.sweepAndNoiseState) && StereoLanes::allFinite (s.envelopes);
+    // The five states' lane masks joined first, so the answer takes one test instead of five.
+    using StereoLanes::finite;
+    const LaneMask ok = finite (s.splitState.s1) & finite (s.splitState.s2) & finite (s.sweepAndNoiseState.s1)
+                        & finite (s.sweepAndNoiseState.s2) & finite (s.envelopes);
+    return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
 }
 
 template <SimdPath path>
@@ -708,7 +717,7 @@ VEXO_PASS void VexoEngine::runSubBlock (float* left, float* right, int start, in
     saturate (sub.y, 2 * length, path);
 
     if (toneOn)
-        sineOfPhases (sub.tone, length);
+        toneLayer (sub, length, path);
 
     Echoed echoed;
     if (echo.canRun (length))

@@ -29,7 +29,7 @@
 // processSubBlock runs the chain in passes over the sub-block: the input and the field split
 // (2, 4) four frames at a time; steps 1-9 with the tone's phase, where the band split of one
 // frame and the sweep of the frame before take one filter step in one register; 10 along the
-// whole sub-block; the tone's sine; 11-14 with the echo lines read before and written after;
+// whole sub-block; the tone's sine, gated and ducked; 11-14 with the echo lines read before and written after;
 // the mix of 15 channel by channel. No state flows backwards, so each sample gets exactly the
 // arithmetic of one plain per-sample chain. The two passes that carry state run first without
 // the finite checks on their sample-to-sample paths and again with them on the rare sub-block
@@ -224,7 +224,7 @@ private:
         float peak[controlInterval];      // the larger magnitude of the two sanitised inputs
         float y[2 * controlInterval];     // the processed signal, from the sweep to the DC blocker
         float white[2 * controlInterval]; // the noise generators' values, interleaved the same way
-        float tone[controlInterval];      // the tone's phase, then its sine
+        float tone[controlInterval];      // the tone's phase, then the layer it adds
         float gate[controlInterval], duck[controlInterval];
     };
 
@@ -275,8 +275,8 @@ private:
     Lanes addNoise (const SvfOutput& sweepAndNoise, float gate, float duck) const noexcept;
     void saturate (float* samples, int count, SimdPath path) const noexcept;
     float advanceTonePhase (float& phase) const noexcept;
-    void sineOfPhases (float* phases, int count) const noexcept;
-    Lanes addTone (Lanes in, float sine, float gate, float duck) const noexcept;
+    void toneLayer (SubBlock& sub, int count, SimdPath path) const noexcept;
+    Lanes addTone (Lanes in, float layer) const noexcept;
     Lanes addEchoes (Lanes in, float duck) noexcept;
     Lanes widen (Lanes in) const noexcept;
     template <bool checkFinite>

@@ -45,7 +45,7 @@ figures()
                       "VexoEngine::beginSample< self|VexoEngine::followTransients( incl|" \
                       "VexoEngine::selectRange( incl|VexoEngine::addNoise( incl|" \
                       "VexoEngine::saturate( incl|" \
-                      "VexoEngine::advanceTonePhase(+VexoEngine::sineOfPhases(+VexoEngine::addTone( incl|" \
+                      "VexoEngine::advanceTonePhase(+VexoEngine::toneLayer(+VexoEngine::addTone( incl|" \
                       "VexoEngine::addEchoes( incl|" \
                       "VexoEngine::widen( incl|VexoEngine::blockDc< incl|VexoEngine::mixOutput( incl|" \
                       "VexoEngine::processSubBlock(+VexoEngine::beginPass<+VexoEngine::endPass<+VexoEngine::endLoop< self|VexoEngine::updateControl( incl|" \
