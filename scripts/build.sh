@@ -9,6 +9,8 @@ build="${VEXO_BUILD_DIR:-$root/build}"
 # ccache keys on paths relative to the checkout, so fresh clones reuse earlier builds.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
+# shellcheck source=build-generator.sh
+. "$root/scripts/build-generator.sh"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 targets=()

@@ -7,6 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
 # shellcheck source=debian-release.sh
 . "$root/scripts/debian-release.sh"
+# shellcheck source=build-generator.sh
+. "$root/scripts/build-generator.sh"
 
 "$root/scripts/setup.sh"
 "$root/scripts/check-format.sh"
