@@ -88,46 +88,15 @@ function(vexo_take_module_sources variable)
     set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
-set(VEXO_FRAMEWORK_CORE_MODULES juce_core juce_events juce_data_structures)
+# The GUI modules, the longest to compile first.
 set(VEXO_FRAMEWORK_GUI_MODULES
-    juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils
-    juce_dsp juce_graphics juce_gui_basics juce_gui_extra)
-vexo_take_module_sources(VEXO_FRAMEWORK_CORE_SOURCES ${VEXO_FRAMEWORK_CORE_MODULES})
+    juce_gui_basics juce_audio_processors juce_graphics juce_dsp juce_audio_basics juce_gui_extra
+    juce_audio_utils juce_audio_devices juce_audio_formats)
+vexo_take_module_sources(VEXO_FRAMEWORK_CORE_SOURCES juce_core)
+vexo_take_module_sources(VEXO_FRAMEWORK_EVENTS_SOURCES juce_events juce_data_structures)
 vexo_take_module_sources(VEXO_FRAMEWORK_GUI_SOURCES ${VEXO_FRAMEWORK_GUI_MODULES})
 
-add_library(vexo_framework_core STATIC ${VEXO_FRAMEWORK_CORE_SOURCES})
-# What differs between the two framework versions (framework/FrameworkVersion.h), for everything
-# that builds on the framework.
-vexo_layer_view(vexo_framework_core framework)
-target_compile_definitions(vexo_framework_core PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})
-target_link_libraries(vexo_framework_core
-    PUBLIC
-        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
-    PRIVATE
-        juce::juce_data_structures
-        juce::juce_recommended_config_flags)
-vexo_export_juce_usage(vexo_framework_core vexo_juce_core)
-
-# The same modules for the headless LV2 plug-in, built a second time without the network code: a
-# DSP binary that a pedalboard or an embedded host loads should link no HTTP library (the GUI
-# binaries need it for the update check). Code on the levels without a GUI compiles against
-# vexo_juce_core_headers and is linked with whichever of the two its binary takes.
-set(VEXO_HEADLESS_DEFINITIONS ${VEXO_FRAMEWORK_DEFINITIONS})
-list(FILTER VEXO_HEADLESS_DEFINITIONS EXCLUDE REGEX "^JUCE_USE_CURL=")
-add_library(vexo_framework_headless STATIC ${VEXO_FRAMEWORK_CORE_SOURCES})
-target_compile_definitions(vexo_framework_headless PUBLIC ${VEXO_HEADLESS_DEFINITIONS} JUCE_USE_CURL=0)
-target_link_libraries(vexo_framework_headless
-    PRIVATE
-        juce::juce_data_structures
-        juce::juce_recommended_config_flags)
-vexo_export_juce_usage(vexo_framework_headless vexo_juce_headless)
-
-add_library(vexo_juce_core_headers INTERFACE)
-target_include_directories(vexo_juce_core_headers INTERFACE $<TARGET_PROPERTY:vexo_framework_core,INCLUDE_DIRECTORIES>)
-# Without the network switch: the binary's own framework build brings it.
-target_compile_definitions(vexo_juce_core_headers INTERFACE
-    $<FILTER:$<TARGET_PROPERTY:vexo_framework_core,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_USE_CURL=>)
-
+# Defined first, so that its long sources are the first the build starts.
 add_library(vexo_framework STATIC ${VEXO_FRAMEWORK_GUI_SOURCES})
 target_compile_definitions(vexo_framework PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})
 target_link_libraries(vexo_framework
@@ -143,6 +112,48 @@ target_link_libraries(vexo_framework
         juce::juce_gui_extra
         juce::juce_recommended_config_flags)
 vexo_export_juce_usage(vexo_framework vexo_juce)
+
+# The network switch (JUCE_USE_CURL) reaches juce_core's sources alone: the events and the data
+# structures are compiled once, without it, and go into both builds of the core modules below.
+set(VEXO_HEADLESS_DEFINITIONS ${VEXO_FRAMEWORK_DEFINITIONS})
+list(FILTER VEXO_HEADLESS_DEFINITIONS EXCLUDE REGEX "^JUCE_USE_CURL=")
+add_library(vexo_framework_events OBJECT ${VEXO_FRAMEWORK_EVENTS_SOURCES})
+target_compile_definitions(vexo_framework_events PRIVATE ${VEXO_HEADLESS_DEFINITIONS})
+target_link_libraries(vexo_framework_events
+    PRIVATE
+        juce::juce_data_structures
+        juce::juce_recommended_config_flags)
+
+add_library(vexo_framework_core STATIC ${VEXO_FRAMEWORK_CORE_SOURCES} $<TARGET_OBJECTS:vexo_framework_events>)
+# What differs between the two framework versions (framework/FrameworkVersion.h), for everything
+# that builds on the framework.
+vexo_layer_view(vexo_framework_core framework)
+target_compile_definitions(vexo_framework_core PUBLIC ${VEXO_FRAMEWORK_DEFINITIONS})
+target_link_libraries(vexo_framework_core
+    PUBLIC
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+    PRIVATE
+        juce::juce_data_structures
+        juce::juce_recommended_config_flags)
+vexo_export_juce_usage(vexo_framework_core vexo_juce_core)
+
+# juce_core a second time, without the network code, for the headless LV2 plug-in: a DSP binary
+# that a pedalboard or an embedded host loads should link no HTTP library (the GUI binaries need
+# it for the update check). Code on the levels without a GUI compiles against
+# vexo_juce_core_headers and is linked with whichever of the two its binary takes.
+add_library(vexo_framework_headless STATIC ${VEXO_FRAMEWORK_CORE_SOURCES} $<TARGET_OBJECTS:vexo_framework_events>)
+target_compile_definitions(vexo_framework_headless PUBLIC ${VEXO_HEADLESS_DEFINITIONS} JUCE_USE_CURL=0)
+target_link_libraries(vexo_framework_headless
+    PRIVATE
+        juce::juce_data_structures
+        juce::juce_recommended_config_flags)
+vexo_export_juce_usage(vexo_framework_headless vexo_juce_headless)
+
+add_library(vexo_juce_core_headers INTERFACE)
+target_include_directories(vexo_juce_core_headers INTERFACE $<TARGET_PROPERTY:vexo_framework_core,INCLUDE_DIRECTORIES>)
+# Without the network switch: the binary's own framework build brings it.
+target_compile_definitions(vexo_juce_core_headers INTERFACE
+    $<FILTER:$<TARGET_PROPERTY:vexo_framework_core,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_USE_CURL=>)
 
 # Under JUCE 8 nothing else is left for the shared code to compile, and a library needs a source.
 file(WRITE ${CMAKE_BINARY_DIR}/generated/Vexo1SharedCode.cpp "// The plug-in's shared code is the libraries it links.\n")

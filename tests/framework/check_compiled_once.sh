@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The framework is compiled once: each module's sources are compiled by the framework's own
 # libraries and by nothing else (not by the plug-in's shared code, a format, a tool or a test).
-# The core modules are in vexo_framework_core and, without the network code, in
-# vexo_framework_headless; every other module is in vexo_framework alone. The plug-in client's
-# format wrappers are the formats' own. Reads the generated build rules of the tree (Makefiles or
-# Ninja), so an object left over from an earlier configuration does not count.
+# juce_core is in vexo_framework_core and, without the network code, in vexo_framework_headless;
+# the events and the data structures, which the network switch does not reach, are compiled once
+# (vexo_framework_events) for both; every other module is in vexo_framework alone. The plug-in
+# client's format wrappers are the formats' own. Reads the generated build rules of the tree
+# (Makefiles or Ninja), so an object left over from an earlier configuration does not count.
 #   check_compiled_once.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -20,7 +21,8 @@ objects="$(grep -ho 'CMakeFiles/[A-Za-z0-9_.+-]*\.dir/[^ :]*/juce_[a-z0-9_]*/juc
 failed=0
 while read -r module; do
     case $module in
-        juce_core | juce_events | juce_data_structures) expected="vexo_framework_core vexo_framework_headless" ;;
+        juce_core) expected="vexo_framework_core vexo_framework_headless" ;;
+        juce_events | juce_data_structures) expected="vexo_framework_events" ;;
         *) expected="vexo_framework" ;;
     esac
     for source in $(awk -v m="$module/" 'index($2, m) == 1 { print $2 }' <<<"$objects" | sort -u); do
