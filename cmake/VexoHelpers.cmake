@@ -68,9 +68,10 @@ function(vexo_add_layer target folder)
 endfunction()
 
 # A level built on the framework: the framework's recommended settings, as the plug-in's own code
-# has always been compiled with.
+# has always been compiled with, and its precompiled headers.
 function(vexo_add_framework_layer target folder)
     vexo_add_layer(${ARGV})
     target_link_libraries(${target} PRIVATE juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
     target_link_libraries(${target} PUBLIC vexo_juce)
+    vexo_precompile(framework_layer ${target})
 endfunction()
