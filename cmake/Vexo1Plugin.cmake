@@ -182,9 +182,7 @@ function(vexo_finish_plugin)
         if(TARGET Vexo1_${format})
             target_link_libraries(Vexo1_${format} PRIVATE vexo_juce)
             # A sanitized plug-in cannot be linked as a self-contained object.
-            if(VEXO_SANITIZE)
-                set_target_properties(Vexo1_${format} PROPERTIES EXCLUDE_FROM_ALL TRUE)
-            endif()
+            vexo_release_only(Vexo1_${format})
         endif()
     endforeach()
 

@@ -6,6 +6,14 @@ function(vexo_strict_warnings)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${VEXO_WARNINGS}")
 endfunction()
 
+# What only the Release tree runs (the formats, the LV2 bundle, the host tool) is built there alone:
+# a sanitized tree builds only what its tests run.
+function(vexo_release_only)
+    if(VEXO_SANITIZE)
+        set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+endfunction()
+
 # JUCE modules are interface libraries that carry their sources: linking them PUBLIC would
 # compile the framework again in every consumer. Instead the library links them PRIVATE and
 # this interface target hands on only its include paths and definitions.
