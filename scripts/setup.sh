@@ -22,9 +22,9 @@ EOM
 fi
 
 PACKAGES=(
-    # toolchain (Ninja for the build trees, clang for the sanitized and fuzzing tree, clang-format
-    # for the format check)
-    build-essential cmake ninja-build pkg-config ccache clang "libclang-rt-$VEXO_CLANG-dev" "clang-format-$VEXO_CLANG"
+    # toolchain (Ninja for the build trees, mold to link, clang for the sanitized and fuzzing tree,
+    # clang-format for the format check)
+    build-essential cmake ninja-build mold pkg-config ccache clang "libclang-rt-$VEXO_CLANG-dev" "clang-format-$VEXO_CLANG"
     # JUCE (8.0.6 on Debian 13, 7.0.5 on Debian 12) and what its modules link on Linux
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
