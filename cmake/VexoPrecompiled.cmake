@@ -8,7 +8,8 @@
 #   framework_layer    the levels on the framework, with its recommended warnings (-Wpedantic
 #                      changes the compiler's own definitions)
 #   framework_library  other libraries on the framework (the renderer, the hosting, the LV2 UI)
-#   framework_program  programs on the framework (the tools and the galleries)
+#   framework_program  programs of several sources on the framework (the editor gallery, the
+#                      benchmarks; a program of one source gains less than its carrier costs)
 #   framework_test     test programs on the framework and GoogleTest
 #   test               test programs on GoogleTest alone (the engine's, lilv's): no framework
 set(VEXO_PRECOMPILED_FRAMEWORK_HEADERS
