@@ -41,10 +41,12 @@ fi
 # The other trees, each configured, built and tested by its preset in CMakePresets.json (the one
 # place their settings live; `cmake --preset NAME`, `cmake --build --preset NAME` and
 # `ctest --preset NAME` do the same by hand). Each shares ccache with build/ and runs the tests
-# its CTest labels select, so a new test executable is in them without being listed here.
+# its CTest labels select, so a new test executable is in them without being listed here. Their
+# tests run in parallel, as the Release tree's do.
 preset () # name
 {
-    (cd "$root" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$(nproc)" && ctest --preset "$1")
+    (cd "$root" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "${VEXO_JOBS:-$(nproc)}" \
+        && ctest --preset "$1" -j "${VEXO_JOBS:-$(nproc)}")
 }
 
 # ThreadSanitizer over the tests labelled concurrency (restore, processing, save, the icon cache,
