@@ -31,7 +31,7 @@ EditorComponent::EditorComponent (VexoAudioProcessor& p, UpdateChecker::Config u
 EditorComponent::EditorComponent (VexoAudioProcessor& p)
 #endif
     : juce::AudioProcessorEditor (p),
-      processor (p),
+      vexoProcessor (p),
       modeSelector (p.getValueTreeState()),
       fieldSelector (p.getValueTreeState(), VexoParameters::field, "Field", VexoParameters::getFieldNames(),
                      "Full, the center, or the sides."),
@@ -72,7 +72,7 @@ EditorComponent::~EditorComponent()
     header.onUpdateClicked = nullptr;
     cancelPendingUpdate();
     for (auto* id : { VexoParameters::mode, VexoParameters::preset, VexoParameters::field, VexoParameters::range })
-        processor.getValueTreeState().removeParameterListener (id, this);
+        vexoProcessor.getValueTreeState().removeParameterListener (id, this);
     // Detaching stops the controller listening and hides the panel.
     hoverController.detach();
     editorGone->store (true);
@@ -166,14 +166,14 @@ void EditorComponent::addLayers()
 void EditorComponent::followParametersAndHistory()
 {
     for (auto* id : { VexoParameters::mode, VexoParameters::preset, VexoParameters::field, VexoParameters::range })
-        processor.getValueTreeState().addParameterListener (id, this);
+        vexoProcessor.getValueTreeState().addParameterListener (id, this);
 
     history.onRestored = [this] { syncFromParameters(); };
     history.onChanged = [this] { updateHistoryButtons(); };
     updateHistoryButtons();
     syncFromParameters();
 
-    lastStateRestoreCount = processor.getStateRestoredCount();
+    lastStateRestoreCount = vexoProcessor.getStateRestoredCount();
 }
 
 void EditorComponent::setUpHub()
@@ -200,7 +200,7 @@ void EditorComponent::syncFromParameters()
 {
     // A cell click shows its choice before the parameter's notice arrives, so a control is
     // also refreshed when it shows something else than what was last pushed into it.
-    const auto values = processor.readParameters();
+    const auto values = vexoProcessor.readParameters();
     const int mode = values.mode;
     const auto& record = FactoryPresets::getPreset (values.preset);
 
@@ -231,12 +231,12 @@ void EditorComponent::syncFromParameters()
 
 void EditorComponent::stepPreset (int delta)
 {
-    const int index = processor.readParameters().preset;
+    const int index = vexoProcessor.readParameters().preset;
     const int target = (index + (delta < 0 ? FactoryPresets::numPresets - 1 : 1)) % FactoryPresets::numPresets;
 
     beginControlEdit();
-    VexoParameters::setPlainValue (processor.getValueTreeState(), VexoParameters::preset, (float) target);
-    VexoParameters::applyPresetSuggestions (processor.getValueTreeState(), target);
+    VexoParameters::setPlainValue (vexoProcessor.getValueTreeState(), VexoParameters::preset, (float) target);
+    VexoParameters::applyPresetSuggestions (vexoProcessor.getValueTreeState(), target);
     history.endEdit();
 }
 
@@ -349,7 +349,7 @@ void EditorComponent::parameterChanged (const juce::String&, float)
 
 void EditorComponent::checkStateRestore()
 {
-    const auto count = processor.getStateRestoredCount();
+    const auto count = vexoProcessor.getStateRestoredCount();
     if (count == lastStateRestoreCount)
         return;
 

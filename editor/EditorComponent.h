@@ -103,7 +103,7 @@ private:
     void copyUpdateStateToHub();
 #endif
 
-    VexoAudioProcessor& processor;
+    VexoAudioProcessor& vexoProcessor; // the base class keeps it too, as a plain AudioProcessor
     CustomLookAndFeel lookAndFeel;
     PluginHeader header;
     PresetSelector presetSelector;

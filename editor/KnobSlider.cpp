@@ -1,6 +1,6 @@
 #include "KnobSlider.h"
 
-#include "framework/FrameworkVersion.h"
+#include "engine/ExactlyEqual.h"
 
 namespace
 {
@@ -87,7 +87,7 @@ void KnobSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     const auto amount = (std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY)
                         * (wheel.isReversed ? -1.0f : 1.0f);
-    if (FrameworkVersion::exactlyEqual (amount, 0.0f))
+    if (exactlyEqual (amount, 0.0f))
         return;
 
     const double scale = e.mods.isShiftDown() ? fineFactor : 1.0;

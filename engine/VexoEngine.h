@@ -37,6 +37,7 @@
 
 #include "BandSplit.h"
 #include "EchoNetwork.h"
+#include "ExactlyEqual.h"
 #include "FactoryPresets.h"
 #include "OutputLimiter.h"
 #include "Saturation.h"
@@ -240,7 +241,7 @@ private:
     void restoreBeginState (const BeginState& saved) noexcept;
     static bool checkedStateIsFinite (const BeginState& state) noexcept;
     /** Whether the current crossfade lets anything of the processed path through. */
-    bool carriesEffect() const noexcept { return controls.wetGain != 0.0f || controls.dryGain != 1.0f; }
+    bool carriesEffect() const noexcept { return ! exactlyEqual (controls.wetGain, 0.0f) || ! exactlyEqual (controls.dryGain, 1.0f); }
 
     void readInput (const float* left, const float* right, SubBlock& sub, int length) const noexcept;
     template <bool checkFinite>

@@ -97,15 +97,4 @@ struct FrameworkVersion
         virtual bool isShowing() const = 0;
     };
 #endif
-
-    //==============================================================================
-    /** a == b without the warning JUCE 8's recommended flags give for it (-Wfloat-equal): for
-        the places that mean exactly equal, such as "the value did not change". */
-    template <typename Value>
-    static constexpr bool exactlyEqual (Value a, Value b) noexcept
-    {
-        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wfloat-equal")
-        return a == b;
-        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-    }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ExactlyEqual.h"
+
 /** The gain of the processed signal against the dry input while the host switches the plug-in
     on or off: a linear ramp, so a bypass never clicks. Plain C++, audio thread only. */
 class BypassFade
@@ -16,10 +18,10 @@ public:
     void setEnabled (bool shouldBeEnabled) noexcept { target = shouldBeEnabled ? 1.0f : 0.0f; }
 
     /** Fully on and staying on: the processed signal alone. */
-    bool isFullyOn() const noexcept { return gain == 1.0f && target == 1.0f; }
+    bool isFullyOn() const noexcept { return exactlyEqual (gain, 1.0f) && exactlyEqual (target, 1.0f); }
 
     /** Fully off and staying off: the dry input alone. */
-    bool isFullyOff() const noexcept { return gain == 0.0f && target == 0.0f; }
+    bool isFullyOff() const noexcept { return exactlyEqual (gain, 0.0f) && exactlyEqual (target, 0.0f); }
 
     /** The gain for the next sample, moving one step towards the target. */
     float next() noexcept
@@ -32,7 +34,7 @@ public:
     /** Moves the gain n steps towards the target at once. */
     void skip (int n) noexcept
     {
-        for (int i = 0; i < n && gain != target; ++i)
+        for (int i = 0; i < n && ! exactlyEqual (gain, target); ++i)
             next();
     }
 

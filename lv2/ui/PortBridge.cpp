@@ -1,6 +1,6 @@
 #include "PortBridge.h"
 
-#include "framework/FrameworkVersion.h"
+#include "engine/ExactlyEqual.h"
 
 #include "processor/ParameterLayout.h"
 
@@ -45,7 +45,7 @@ void PortBridge::portEvent (uint32_t port, float value)
         const float plain = VexoParameters::toLegalValue (parameter->getParameterID(), value);
         const float normalised = parameter->convertTo0to1 (plain);
 
-        if (! FrameworkVersion::exactlyEqual (parameter->getValue(), normalised))
+        if (! exactlyEqual (parameter->getValue(), normalised))
         {
             const juce::ScopedValueSetter<bool> fromHost (applyingHostValue, true);
             parameter->setValueNotifyingHost (normalised);

@@ -12,8 +12,6 @@
 
 namespace
 {
-    constexpr float eps = 1e-6f;
-
     std::vector<float> sine (int n, float freq, double fs, float level = 0.5f)
     {
         std::vector<float> v ((size_t) n);

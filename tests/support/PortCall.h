@@ -6,7 +6,7 @@
     it grabbed or let go (ui:touch). Recorded in order by the tests that stand in for a host. */
 struct PortCall
 {
-    enum Kind
+    enum class Kind
     {
         write,
         grab,

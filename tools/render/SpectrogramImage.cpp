@@ -261,9 +261,9 @@ void SpectrogramImage::paintPanel (juce::Image& image, const Spectrogram& s, juc
     g.drawRect (plot);
 }
 
-juce::Font SpectrogramImage::getLabelFont (float height, bool bold)
+juce::Font SpectrogramImage::getLabelFont (float height, bool isBold)
 {
-    return labelFont (height, bold);
+    return labelFont (height, isBold);
 }
 
 bool SpectrogramImage::writePng (const juce::Image& image, juce::OutputStream& stream)

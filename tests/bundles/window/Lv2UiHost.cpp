@@ -128,7 +128,7 @@ uint32_t Lv2UiHost::mapUri (LV2_URID_Map_Handle h, const char* uri)
 void Lv2UiHost::writePort (LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
 {
     if (protocol == 0 && size == sizeof (float))
-        static_cast<Lv2UiHost*> (c)->calls.push_back ({ PortCall::write, port, *static_cast<const float*> (buffer) });
+        static_cast<Lv2UiHost*> (c)->calls.push_back ({ PortCall::Kind::write, port, *static_cast<const float*> (buffer) });
 }
 
 int Lv2UiHost::resize (LV2UI_Feature_Handle h, int width, int height)
@@ -139,5 +139,5 @@ int Lv2UiHost::resize (LV2UI_Feature_Handle h, int width, int height)
 
 void Lv2UiHost::touch (LV2UI_Feature_Handle h, uint32_t port, bool grabbed)
 {
-    static_cast<Lv2UiHost*> (h)->calls.push_back ({ grabbed ? PortCall::grab : PortCall::release, port, 0.0f });
+    static_cast<Lv2UiHost*> (h)->calls.push_back ({ grabbed ? PortCall::Kind::grab : PortCall::Kind::release, port, 0.0f });
 }

@@ -51,7 +51,7 @@ namespace
     bool hasRelease (const std::vector<PortCall>& calls, uint32_t port)
     {
         for (const auto& c : calls)
-            if (c.kind == PortCall::release && c.port == port)
+            if (c.kind == PortCall::Kind::release && c.port == port)
                 return true;
         return false;
     }
@@ -91,10 +91,10 @@ TEST (Lv2UiHost, embedsAtItsFixedSizeFollowsPortsAndSendsClicksAndDragsAsTouched
     XDesktop::click (shown->toScreen (cellCentre (rangeCells, 3, rangeRow).x, rangeRow));
     ASSERT_TRUE (host.idleUntil ([&] { return hasRelease (host.calls, rangePort); }, 5000));
     ASSERT_EQ (host.calls.size(), 3u);
-    EXPECT_EQ (host.calls[0].kind, PortCall::grab);
-    EXPECT_EQ (host.calls[1].kind, PortCall::write);
+    EXPECT_EQ (host.calls[0].kind, PortCall::Kind::grab);
+    EXPECT_EQ (host.calls[1].kind, PortCall::Kind::write);
     EXPECT_EQ (host.calls[1].value, 3.0f);
-    EXPECT_EQ (host.calls[2].kind, PortCall::release);
+    EXPECT_EQ (host.calls[2].kind, PortCall::Kind::release);
     for (const auto& c : host.calls)
         EXPECT_EQ (c.port, rangePort);
     host.calls.clear();
@@ -103,12 +103,12 @@ TEST (Lv2UiHost, embedsAtItsFixedSizeFollowsPortsAndSendsClicksAndDragsAsTouched
     XDesktop::dragUp (shown->toScreen (knobCentre.x, knobCentre.y + 40), 150);
     ASSERT_TRUE (host.idleUntil ([&] { return hasRelease (host.calls, amountPort); }, 5000));
     ASSERT_GE (host.calls.size(), 3u);
-    EXPECT_EQ (host.calls.front().kind, PortCall::grab);
-    EXPECT_EQ (host.calls.back().kind, PortCall::release);
+    EXPECT_EQ (host.calls.front().kind, PortCall::Kind::grab);
+    EXPECT_EQ (host.calls.back().kind, PortCall::Kind::release);
     float last = 0.0f;
     for (size_t i = 1; i + 1 < host.calls.size(); ++i)
     {
-        EXPECT_EQ (host.calls[i].kind, PortCall::write);
+        EXPECT_EQ (host.calls[i].kind, PortCall::Kind::write);
         EXPECT_EQ (host.calls[i].port, amountPort);
         EXPECT_GE (host.calls[i].value, last) << "the amount went down during an upward drag";
         last = host.calls[i].value;

@@ -23,8 +23,8 @@ namespace
         Harness h;
         std::vector<PortCall> calls;
         PortBridge bridge {
-            h.processor, [this] (uint32_t port, float value) { calls.push_back ({ PortCall::write, port, value }); },
-            [this] (uint32_t port, bool grabbed) { calls.push_back ({ grabbed ? PortCall::grab : PortCall::release, port, 0.0f }); }
+            h.processor, [this] (uint32_t port, float value) { calls.push_back ({ PortCall::Kind::write, port, value }); },
+            [this] (uint32_t port, bool grabbed) { calls.push_back ({ grabbed ? PortCall::Kind::grab : PortCall::Kind::release, port, 0.0f }); }
         };
 
         /** The calls since the last look, and forget them. */
@@ -48,9 +48,9 @@ namespace
         std::map<uint32_t, float> last;
         for (const auto& c : calls)
         {
-            if (c.kind == PortCall::grab)
+            if (c.kind == PortCall::Kind::grab)
                 ++held[c.port];
-            else if (c.kind == PortCall::release)
+            else if (c.kind == PortCall::Kind::release)
                 EXPECT_GE (--held[c.port], 0) << "port " << c.port << " let go without a grab";
             else
             {
@@ -104,8 +104,8 @@ TEST (PortBridge, AKnobDragWritesTheAmountAsOneGestureEndingOnTheModelsValue)
     const auto calls = b.take();
 
     ASSERT_GE (calls.size(), 3u);
-    EXPECT_EQ (calls.front().kind, PortCall::grab);
-    EXPECT_EQ (calls.back().kind, PortCall::release);
+    EXPECT_EQ (calls.front().kind, PortCall::Kind::grab);
+    EXPECT_EQ (calls.back().kind, PortCall::Kind::release);
     const auto last = checkGestures (calls);
     ASSERT_EQ (last.size(), 1u);
     EXPECT_GT (last.at (amountPort), 0.1f);
@@ -113,7 +113,7 @@ TEST (PortBridge, AKnobDragWritesTheAmountAsOneGestureEndingOnTheModelsValue)
 
     int grabs = 0;
     for (const auto& c : calls)
-        grabs += c.kind == PortCall::grab ? 1 : 0;
+        grabs += c.kind == PortCall::Kind::grab ? 1 : 0;
     EXPECT_EQ (grabs, 1) << "one drag, one gesture";
 }
 
