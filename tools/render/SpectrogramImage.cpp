@@ -261,9 +261,9 @@ void SpectrogramImage::paintPanel (juce::Image& image, const Spectrogram& s, juc
     g.drawRect (plot);
 }
 
-juce::Font SpectrogramImage::getLabelFont (float height, bool isBold)
+juce::Font SpectrogramImage::getLabelFont (float textHeight, bool isBold)
 {
-    return labelFont (height, isBold);
+    return labelFont (textHeight, isBold);
 }
 
 bool SpectrogramImage::writePng (const juce::Image& image, juce::OutputStream& stream)

@@ -26,7 +26,7 @@ namespace SpectrogramImage
     void paintPanel (juce::Image& image, const Spectrogram& spectrogram, juce::Rectangle<int> plot);
 
     /** The typeface of every label, at a height. */
-    juce::Font getLabelFont (float height, bool isBold = false);
+    juce::Font getLabelFont (float textHeight, bool isBold = false);
 
     /** Writes the picture as PNG; false when the stream refuses it. */
     bool writePng (const juce::Image& image, juce::OutputStream& stream);
