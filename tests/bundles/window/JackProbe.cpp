@@ -1,6 +1,6 @@
 #include "JackProbe.h"
 
-#include "support/PollUntil.h"
+#include <ctime>
 
 #include <cerrno>
 #include <chrono>
@@ -23,6 +23,7 @@ namespace
 JackProbe::JackProbe (const std::string& clientName, float amplitudeToUse, size_t recordFrames)
     : amplitude (amplitudeToUse)
 {
+    sem_init (&serverNews, 0, 0);
     for (auto& channel : recording)
         channel.assign (recordFrames, 0.0f);
 
@@ -39,7 +40,8 @@ JackProbe::JackProbe (const std::string& clientName, float amplitudeToUse, size_
         inputs[c] = jack_port_register (client, inNames[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     }
 
-    if (jack_set_process_callback (client, process, this) != 0 || jack_activate (client) != 0)
+    if (jack_set_process_callback (client, process, this) != 0 || jack_set_port_registration_callback (client, portRegistered, this) != 0
+        || jack_set_port_connect_callback (client, portConnected, this) != 0 || jack_activate (client) != 0)
     {
         jack_client_close (client);
         client = nullptr;
@@ -53,6 +55,7 @@ JackProbe::~JackProbe()
         jack_deactivate (client);
         jack_client_close (client);
     }
+    sem_destroy (&serverNews);
 }
 
 float JackProbe::signal (int channel, size_t frame) const
@@ -68,6 +71,7 @@ int JackProbe::process (jack_nframes_t frames, void* self)
     const size_t start = probe.framesDone.load (std::memory_order_relaxed);
     const size_t from = probe.armedAt.load (std::memory_order_acquire);
     const size_t capacity = probe.recording[0].size();
+    bool heard = false;
 
     for (int c = 0; c < 2; ++c)
     {
@@ -79,18 +83,51 @@ int JackProbe::process (jack_nframes_t frames, void* self)
             const size_t frame = start + i;
             if (frame >= from && frame - from < capacity)
                 probe.recording[(size_t) c][frame - from] = in[i];
-            if (in[i] != 0.0f)
-                probe.heardSomething.store (true, std::memory_order_relaxed);
+            heard = heard || in[i] != 0.0f;
         }
     }
 
     probe.framesDone.store (start + frames, std::memory_order_release);
+    const bool filled = from != SIZE_MAX && start < from + capacity && from + capacity <= start + frames;
+    if ((heard && ! probe.heardSomething.exchange (true)) || filled)
+        probe.tellWaiter();
     return 0;
+}
+
+void JackProbe::portRegistered (jack_port_id_t, int, void* self) { static_cast<JackProbe*> (self)->tellWaiter(); }
+
+void JackProbe::portConnected (jack_port_id_t, jack_port_id_t, int, void* self) { static_cast<JackProbe*> (self)->tellWaiter(); }
+
+void JackProbe::tellWaiter() const noexcept
+{
+    // A post wakes one wait; posts that pile up only cost the waiter a check each.
+    sem_post (&serverNews);
+}
+
+bool JackProbe::waitUntil (const std::function<bool()>& condition, int timeoutMs) const
+{
+    timespec deadline {};
+    clock_gettime (CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += timeoutMs / 1000;
+    deadline.tv_nsec += (long) (timeoutMs % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L)
+    {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (sem_clockwait (&serverNews, CLOCK_MONOTONIC, &deadline) != 0 && errno == ETIMEDOUT)
+            return condition();
+    }
 }
 
 bool JackProbe::waitForPort (const std::string& name, int timeoutMs) const
 {
-    return client != nullptr && TestSupport::pollUntil ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeoutMs);
+    return client != nullptr && waitUntil ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeoutMs);
 }
 
 std::string JackProbe::portNames() const
@@ -162,11 +199,11 @@ size_t JackProbe::arm()
 
 bool JackProbe::waitForRecording (int timeoutMs) const
 {
-    return TestSupport::pollUntil ([this] {
+    return waitUntil ([this] {
         const size_t from = armedAt.load (std::memory_order_acquire);
         return from != SIZE_MAX && framesDone.load (std::memory_order_acquire) >= from + recording[0].size();
     },
-                                   timeoutMs);
+                      timeoutMs);
 }
 
 jack_nframes_t JackProbe::getSampleRate() const { return client != nullptr ? jack_get_sample_rate (client) : 0; }

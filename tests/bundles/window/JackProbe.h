@@ -4,12 +4,16 @@
 // input ports, frame for frame on the same clock, so that what a client between them did to the
 // signal can be read off sample by sample. The signal is a function of the frame number alone
 // (no table), and the recording is allocated before the client starts: the process callback
-// allocates nothing and takes no lock.
+// allocates nothing and takes no lock. A test waits on what the server tells the probe: a port
+// registered, a connection made or undone, the first signal heard back, the recording full; each
+// wakes the waiting test through a semaphore, which the process callback may post.
 
 #include <jack/jack.h>
+#include <semaphore.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,11 @@ public:
 
     /** Waits (at most timeoutMs) until a port of this name exists. */
     bool waitForPort (const std::string& name, int timeoutMs) const;
+
+    /** Checks the condition each time the server tells the probe something (a port, a
+        connection, a signal heard, the recording full) until it holds; at most timeoutMs, which
+        only ends a wait that would never end. True if it held. */
+    bool waitUntil (const std::function<bool()>& condition, int timeoutMs) const;
 
     /** Every port on the server, one name a line (for a failing test's message). */
     std::string portNames() const;
@@ -57,6 +66,9 @@ public:
 
 private:
     static int process (jack_nframes_t frames, void* self);
+    static void portRegistered (jack_port_id_t, int, void* self);
+    static void portConnected (jack_port_id_t, jack_port_id_t, int, void* self);
+    void tellWaiter() const noexcept;
 
     jack_client_t* client = nullptr;
     jack_port_t* outputs[2] {};
@@ -66,4 +78,5 @@ private:
     std::atomic<size_t> framesDone { 0 };
     std::atomic<size_t> armedAt { SIZE_MAX };
     std::atomic<bool> heardSomething { false };
+    mutable sem_t serverNews {};
 };

@@ -61,8 +61,7 @@ namespace
                 setenv ("XDG_RUNTIME_DIR", runtime.getFile().getFullPathName().toRawUTF8(), 1);
                 unsetenv ("JACK_DEFAULT_SERVER");
                 jackd = std::make_unique<LaunchedApp> (juce::StringArray { "pipewire" });
-                for (int waited = 0; waited < 10000 && ! runtime.getFile().getChildFile ("pipewire-0").exists(); waited += 50)
-                    juce::Thread::sleep (50);
+                TestSupport::pollUntil ([this] { return runtime.getFile().getChildFile ("pipewire-0").exists(); }, 10000);
             }
             else
             {
@@ -154,7 +153,7 @@ namespace
                     if (probe == nullptr || ! probe->isOpen())
                         probe = std::make_unique<JackProbe> (probeName(), amplitude, recordFrames);
                     return probe->isOpen(); },
-                                          20000, [] { juce::Thread::sleep (50); }))
+                                          20000))
                 return ::testing::AssertionFailure() << "the test's client cannot reach the server";
 
             for (auto* port : { "Vexo1:in_1", "Vexo1:in_2", "Vexo1:out_1", "Vexo1:out_2" })
@@ -178,7 +177,7 @@ namespace
                 }
                 return probe->hasHeardSomething();
             };
-            if (! TestSupport::pollUntil (wiredAndHeard, 20000, [] { juce::Thread::sleep (20); }))
+            if (! probe->waitUntil (wiredAndHeard, 20000))
                 return ::testing::AssertionFailure() << "the signal never came back through the Standalone's ports";
 
             armedAt = probe->arm();
