@@ -29,11 +29,12 @@
 // processSubBlock runs the chain in passes over the sub-block: the input and the field split
 // (2, 4) four frames at a time; steps 1-9 with the tone's phase, where the band split of one
 // frame and the sweep of the frame before take one filter step in one register; 10 along the
-// whole sub-block; the tone's sine, gated and ducked; 11-14 with the echo lines read before and written after;
-// the mix of 15 channel by channel. No state flows backwards, so each sample gets exactly the
-// arithmetic of one plain per-sample chain. The two passes that carry state run first without
-// the finite checks on their sample-to-sample paths and again with them on the rare sub-block
-// whose states end non-finite. The whole of it is compiled twice, portable and for AVX2.
+// whole sub-block; the tone's sine, gated and ducked; 11-14 with the echo lines read before
+// and written after; the mix of 15 channel by channel. No state flows backwards, so each sample
+// gets exactly the arithmetic of one plain per-sample chain. The two passes that carry state run
+// first without the finite checks on their sample-to-sample paths and again with them on the
+// rare sub-block whose states end non-finite. The whole of it is compiled twice, portable and
+// for AVX2.
 
 #include "BandSplit.h"
 #include "EchoNetwork.h"
